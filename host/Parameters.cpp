@@ -29,9 +29,9 @@ void initInfo (Steinberg::Vst::ParameterInfo& info, const TChar* title, ParamID 
 
 void printCooked (ParamValue cooked, int32 precision, String128 string)
 {
-	String text;
-	text.printFloat (cooked, precision);
-	text.copyTo16 (string, 0, 128);
+	char text[128];
+	std::snprintf (text, sizeof text, "%.*f", static_cast<int> (precision), cooked);
+	UString (string, 128).fromAscii (text);
 }
 
 bool scanCooked (const TChar* string, double& cooked)

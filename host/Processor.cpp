@@ -16,8 +16,6 @@ namespace Rave2RAV3 {
 
 namespace {
 
-constexpr uint32 kParameterKinds[] = {100, 102, 103, 104, 106};
-
 bool isParameterKind (uint32 kind)
 {
 	return kind == 100 || kind == 102 || kind == 104 || kind == 106;
@@ -68,8 +66,7 @@ tresult PLUGIN_API Processor::initialize (FUnknown* context)
 	tresult result = SingleComponentEffect::initialize (context);
 	if (result == kResultOk)
 	{
-		if (!m_pPlugIn || !m_pPlugIn->m_bOutputOnly)
-			; // busses follow below, in the order output, main input, auxiliary input, events
+		// Busses in the order output, main input, auxiliary input, events.
 		addAudioOutput (STR16 ("Audio Output"), SpeakerArr::kStereo);
 		if (!m_pPlugIn || !m_pPlugIn->m_bOutputOnly)
 		{
@@ -84,7 +81,7 @@ tresult PLUGIN_API Processor::initialize (FUnknown* context)
 
 		delete m_pMidiEventList;
 		m_pMidiEventList = new CVSTMidiEventList (m_pPlugIn);
-		ExchangeMessage message {};
+		HostExchangeMessage message {};
 		message.pMidiEventList = m_pMidiEventList;
 		m_pPlugIn->hostExchange (5, &message);
 

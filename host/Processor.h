@@ -77,7 +77,7 @@ public:
 	tresult PLUGIN_API getProgramListInfo (int32 listIndex, ProgramListInfo& info) SMTG_OVERRIDE;
 	tresult PLUGIN_API getProgramName (ProgramListID listId, int32 programIndex,
 	                                   String128 name) SMTG_OVERRIDE;
-	tresult PLUGIN_API getProgramInfo (ProgramListID, int32, CString, String128) SMTG_OVERRIDE;
+	tresult PLUGIN_API getProgramInfo (ProgramListID, int32, Steinberg::Vst::CString, String128) SMTG_OVERRIDE;
 	tresult PLUGIN_API hasProgramPitchNames (ProgramListID, int32) SMTG_OVERRIDE;
 	tresult PLUGIN_API getProgramPitchName (ProgramListID, int32, int16, String128) SMTG_OVERRIDE;
 	UnitID PLUGIN_API getSelectedUnit () SMTG_OVERRIDE { return m_nSelectedUnit; }

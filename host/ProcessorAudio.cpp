@@ -55,7 +55,7 @@ tresult PLUGIN_API Processor::process (ProcessData& data)
 		return kResultOk;
 
 	HostTimeInfo info {};
-	ExchangeMessage message {};
+	HostExchangeMessage message {};
 	if (data.processContext)
 	{
 		const ProcessContext& context = *data.processContext;
@@ -86,7 +86,7 @@ tresult PLUGIN_API Processor::process (ProcessData& data)
 
 void Processor::runFrames (ProcessData& data, int32 channels, HostTimeInfo& info, void* msg)
 {
-	auto* message = static_cast<ExchangeMessage*> (msg);
+	auto* message = static_cast<HostExchangeMessage*> (msg);
 	IEventList* events = data.inputEvents;
 	const int32 eventCount = events ? events->getEventCount () : 0;
 	int32 eventIndex = 0;
@@ -239,23 +239,10 @@ void Processor::applyControlChange (ParamID id, ParamValue v)
 
 void Processor::dispatchMidiEvent (const Event& event)
 {
+	if (CVSTMidiEventList::dispatchNoteEvent (*m_pPlugIn, event))
+		return;
 	switch (event.type)
 	{
-		case Event::kNoteOnEvent:
-			m_pPlugIn->noteOn (static_cast<uint32> (event.noteOn.channel),
-			                   static_cast<uint32> (event.noteOn.pitch),
-			                   static_cast<uint32> (toMidi7 (event.noteOn.velocity)));
-			return;
-		case Event::kNoteOffEvent:
-			m_pPlugIn->noteOff (static_cast<uint32> (event.noteOff.channel),
-			                    static_cast<uint32> (event.noteOff.pitch),
-			                    static_cast<uint32> (toMidi7 (event.noteOff.velocity)), false);
-			return;
-		case Event::kPolyPressureEvent:
-			m_pPlugIn->midiMessage (static_cast<uint8> (event.polyPressure.channel), 0xA0,
-			                        static_cast<uint8> (event.polyPressure.pitch),
-			                        static_cast<uint8> (toMidi7 (event.polyPressure.pressure)));
-			return;
 		case Event::kChordEvent:
 		{
 			const ChordEvent& chord = event.chord;

@@ -256,10 +256,10 @@ void Processor::syncLinkedControls ()
 		if (!r)
 			continue;
 		const ParamValue cooked = normalizedParamToPlain (p, getParamNormalized (p));
-		CLinkedControl* list = nullptr;
+		LinkedControlList list;
 		if (!m_pPlugIn->queryLinkedControls (r->uId, static_cast<float> (cooked), list, true))
 			continue;
-		for (CLinkedControl* node = list; node; node = node->pNext)
+		for (LinkedControl* node = list.pHead; node; node = node->pNext)
 		{
 			for (uint32 q = 0; q < m_uControlCount; ++q)
 			{
@@ -365,7 +365,7 @@ tresult PLUGIN_API Processor::getProgramName (ProgramListID listId, int32 progra
 	return kResultOk;
 }
 
-tresult PLUGIN_API Processor::getProgramInfo (ProgramListID, int32, CString, String128)
+tresult PLUGIN_API Processor::getProgramInfo (ProgramListID, int32, Steinberg::Vst::CString, String128)
 {
 	return kResultFalse;
 }
