@@ -127,6 +127,7 @@ const StoreCase kStoreCases[] = {
     {"unsigned, same index again is silent", CTestEngine::kUnsigned11, true, 0.0f, 0, 0, 0},
     {"unsigned cooked 3.5 rounds half up", CTestEngine::kUnsigned11, false, 3.5f, 0, 4, 1},
     {"unsigned cooked 3.49 rounds down", CTestEngine::kUnsigned11, false, 3.49f, 0, 3, 1},
+    {"unsigned cooked just below one half", CTestEngine::kUnsigned11, false, 0.49999997f, 5, 0, 1},
     {"unsigned cooked negative zero", CTestEngine::kUnsigned11, false, -0.0f, 7, 0, 1},
     {"int cooked 2.9 truncates", CTestEngine::kInt23, false, 2.9f, 3, 2, 2},
     {"int 2..3, v 0.6 rounds to 3", CTestEngine::kInt23, true, 0.6f, 2, 3, 2},
