@@ -9,9 +9,8 @@ namespace
 {
 constexpr double kSqrt2 = 1.41421356;
 
-// Largest floats that still convert to int / uint32_t without overflow.
-constexpr float kIntLimit = 2147483520.0f;
-constexpr float kUnsignedLimit = 4294967040.0f;
+constexpr double kIntLimit = 2147483647.0;
+constexpr double kUnsignedLimit = 4294967295.0;
 
 // Cooked values stay inside the control's range: the engine indexes tables with the
 // unsigned ones, and an out-of-range float-to-integer conversion is undefined.
@@ -22,14 +21,20 @@ float clampToRange(const CEngineControl& control, float fValue)
     return std::clamp(fValue, fLow, fHigh);
 }
 
-int toInt(float fValue)
+int toInt(double dValue)
 {
-    return static_cast<int>(std::clamp(fValue, -kIntLimit, kIntLimit));
+    return static_cast<int>(std::clamp(dValue, -kIntLimit - 1.0, kIntLimit));
 }
 
-uint32_t toUnsigned(float fValue)
+uint32_t toUnsigned(double dValue)
 {
-    return static_cast<uint32_t>(std::clamp(fValue, 0.0f, kUnsignedLimit));
+    return static_cast<uint32_t>(std::clamp(dValue, 0.0, kUnsignedLimit));
+}
+
+// Round half up; the half is added in double so that c just below .5 never rounds up.
+double roundHalfUp(float fValue)
+{
+    return std::floor(double(fValue) + 0.5);
 }
 
 // One smoothing step in single precision; true when the output moved.
@@ -245,7 +250,7 @@ void CPlugIn::storeNormalized(CEngineControl& control, float fNormalized, bool b
     case kDataTypeInt:
         if (!control.pIntVar)
             return;
-        *control.pIntVar = toInt(std::floor(c + 0.5f));
+        *control.pIntVar = toInt(roundHalfUp(c));
         break;
     case kDataTypeFloat:
         if (!control.pFloatVar)
@@ -264,7 +269,7 @@ void CPlugIn::storeNormalized(CEngineControl& control, float fNormalized, bool b
     {
         if (!control.pUnsignedVar)
             return;
-        const uint32_t u = toUnsigned(std::floor(c + 0.5f));
+        const uint32_t u = toUnsigned(roundHalfUp(c));
         if (*control.pUnsignedVar == u)
             return;
         *control.pUnsignedVar = u;
@@ -308,7 +313,7 @@ void CPlugIn::setControlCooked(uint32_t uPosition, float fCooked)
     {
         if (!control.pUnsignedVar)
             return;
-        const uint32_t u = toUnsigned(std::floor(c + 0.5f));
+        const uint32_t u = toUnsigned(roundHalfUp(c));
         if (*control.pUnsignedVar == u)
             return;
         *control.pUnsignedVar = u;
