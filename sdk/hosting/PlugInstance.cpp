@@ -110,7 +110,7 @@ PlugInstance::~PlugInstance ()
 	m_pOutChanges->release ();
 	m_pInChanges->release ();
 	m_pHandler->release ();
-	m_pHostApp->release ();
+	delete m_pHostApp; // the SDK's host application does not count its references
 }
 
 bool PlugInstance::start (double sampleRate, int32 maxBlock, int32 channels, int32 processMode)

@@ -300,7 +300,8 @@ TEST_F (PluginFixture, InitializeAndTerminateTwice)
 {
 	IComponent* component = plug->component ();
 	ASSERT_EQ (component->terminate (), kResultOk);
-	Steinberg::Vst::HostApplication* host = new Steinberg::Vst::HostApplication;
+	Steinberg::Vst::HostApplication hostApp;
+	FUnknown* host = &hostApp;
 	ASSERT_EQ (component->initialize (host), kResultOk);
 	EXPECT_EQ (plug->controller ()->getParameterCount (), 70);
 	EXPECT_EQ (component->getBusCount (kAudio, kInput), 1);
@@ -309,7 +310,7 @@ TEST_F (PluginFixture, InitializeAndTerminateTwice)
 	ASSERT_EQ (component->terminate (), kResultOk);
 	ASSERT_EQ (component->initialize (host), kResultOk);
 	EXPECT_EQ (plug->controller ()->getParameterCount (), 70);
-	host->release ();
+	ASSERT_EQ (component->terminate (), kResultOk);
 }
 
 TEST_F (PluginFixture, MidiControllerMapping)
