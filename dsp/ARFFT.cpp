@@ -6,6 +6,7 @@ ARFFT::ARFFT(int size)
     : RFFT(size)
     , m_pInputCopy(std::make_unique<Complex[]>(m_nHalfSize))
 {
+    prepareKernel(-1.0);
 }
 
 ARFFT::~ARFFT() = default;
@@ -17,7 +18,7 @@ void ARFFT::transform(const Complex* data, int count)
     Complex* x = m_pFrequency.get();
     if (data != x)
         std::copy(data, data + count, x);
-    runKernel(x, count, -1.0);
+    runKernel(x);
 }
 
 void ARFFT::print(int first, int count) const

@@ -5,6 +5,7 @@
 BRFFT::BRFFT(int size)
     : RFFT(size)
 {
+    prepareKernel(+1.0);
 }
 
 BRFFT::~BRFFT() = default;
@@ -16,7 +17,7 @@ void BRFFT::transform(const Complex* data, int count)
     Complex* x = m_pTime.get();
     if (data != x)
         std::copy(data, data + count, x);
-    runKernel(x, count, +1.0);
+    runKernel(x);
 }
 
 void BRFFT::print(int first, int count) const

@@ -80,22 +80,23 @@ void CPartitionedConvolver::processSample(double x)
 void CPartitionedConvolver::endBlock()
 {
     const int L = m_nBlockLength;
+    const int T = m_nTransformLength;
     m_partitionTransform.forward(m_pPartitionInput.get());
     m_signalTransform.forward(m_pSignalInput.get());
 
     std::copy_n(m_pOutputBlock.get() + L, L, m_pOverlap.get());
     m_outputTransform.backward(m_pOutputSpectrum.get());
     m_outputTransform.normalize();
-    std::fill_n(m_pOutputSpectrum.get(), 2 * L, Complex(0.0, 0.0));
+    std::fill_n(m_pOutputSpectrum.get(), T, Complex(0.0, 0.0));
 
     const Complex* time = m_outputTransform.timeBuffer();
-    for (int i = 0; i < 2 * L; ++i)
+    for (int i = 0; i < T; ++i)
         m_pOutputBlock[i] = time[i].real();
     for (int i = 0; i < L; ++i)
         m_pOutputBlock[i] += m_pOverlap[i];
 
     m_nPosition = 0;
-    std::fill_n(m_pSignalInput.get(), 2 * L, 0.0);
+    std::fill_n(m_pSignalInput.get(), T, 0.0);
     std::fill_n(m_pOverlap.get(), L, 0.0);
     m_nReadOffset += L;
     if (m_nReadOffset >= m_nEndOffset)

@@ -21,59 +21,8 @@ public:
     CSpectralDelayLine(const CSpectralDelayLine&) = delete;
     CSpectralDelayLine& operator=(const CSpectralDelayLine&) = delete;
 
-    Complex process(int position, Complex signalBin, Complex partitionBin)
-    {
-        const int q = position & (m_nRingSize - 1);
-        const int bin = q & (m_nBins - 1);
-        const int slot = q / m_nBins;
-        const int K = m_nSlots;
-        double* base = m_pStore.get() + static_cast<std::ptrdiff_t>(bin) * 6 * K;
-        double* sigRe = base;
-        double* sigIm = base + 2 * K;
-        double* partRe = base + 4 * K;
-        double* partIm = base + 5 * K;
-
-        // Slot s of the ring is signal index (K - s) mod K here, so that index r + k holds the
-        // signal stored k slots ago; the partition stored at slot s is partition s - 1.
-        const int r = (K - slot) & (K - 1);
-        sigRe[r] = sigRe[r + K] = signalBin.real();
-        sigIm[r] = sigIm[r + K] = signalBin.imag();
-        const int part = (slot + K - 1) & (K - 1);
-        partRe[part] = partitionBin.real();
-        partIm[part] = partitionBin.imag();
-
-        const double* sr = sigRe + r;
-        const double* si = sigIm + r;
-        // Four partial sums per part; the same products as the one-by-one sum, reassociated.
-        double accRe[4] = {0.0, 0.0, 0.0, 0.0};
-        double accIm[4] = {0.0, 0.0, 0.0, 0.0};
-        const int K4 = K & ~3;
-        int k = 0;
-        if (bin == 0) {
-            for (; k < K4; k += 4)
-                for (int u = 0; u < 4; ++u) {
-                    accRe[u] += sr[k + u] * partRe[k + u];
-                    accIm[u] += si[k + u] * partIm[k + u];
-                }
-            for (; k < K; ++k) {
-                accRe[0] += sr[k] * partRe[k];
-                accIm[0] += si[k] * partIm[k];
-            }
-        } else {
-            for (; k < K4; k += 4)
-                for (int u = 0; u < 4; ++u) {
-                    accRe[u] += sr[k + u] * partRe[k + u] - si[k + u] * partIm[k + u];
-                    accIm[u] += sr[k + u] * partIm[k + u] + si[k + u] * partRe[k + u];
-                }
-            for (; k < K; ++k) {
-                accRe[0] += sr[k] * partRe[k] - si[k] * partIm[k];
-                accIm[0] += sr[k] * partIm[k] + si[k] * partRe[k];
-            }
-        }
-        m_accumulator = Complex((accRe[0] + accRe[1]) + (accRe[2] + accRe[3]),
-                                (accIm[0] + accIm[1]) + (accIm[2] + accIm[3]));
-        return m_accumulator;
-    }
+    // Stores the bins at position q and returns the sum for bin q mod B over all partitions.
+    Complex process(int position, Complex signalBin, Complex partitionBin);
 
     int ringSize() const { return m_nRingSize; }
     int binsPerPartition() const { return m_nBins; }

@@ -10,7 +10,7 @@ RFFT::RFFT(int size)
     , m_nHalfSize(m_nSize / 2)
     , m_nStages(0)
 {
-    // Sizes that are not powers of two give wrong spectra but stay within the buffers.
+    // Other sizes give wrong spectra but stay within the buffers.
     assert(size >= 2 && (size & (size - 1)) == 0);
     for (int m = m_nHalfSize; m > 1; m /= 2)
         ++m_nStages;
@@ -24,16 +24,6 @@ RFFT::RFFT(int size)
     m_dBaseAngle = kTwoPi / m_dSize;
     for (int k = 0; k <= half; ++k)
         m_pTwiddle[k] = Complex(std::cos(-k * m_dBaseAngle), std::sin(-k * m_dBaseAngle));
-
-    m_pStageCos = std::make_unique<double[]>(m_nStages + 1);
-    m_pStageSin = std::make_unique<double[]>(m_nStages + 1);
-    int span = half;
-    for (int s = 1; s <= m_nStages; ++s) {
-        if (s > 1)
-            span /= 2;
-        m_pStageCos[s] = std::cos(kTwoPi / span);
-        m_pStageSin[s] = std::sin(kTwoPi / span);
-    }
 }
 
 RFFT::~RFFT() = default;
@@ -44,40 +34,85 @@ void RFFT::printAll() const {}
 void RFFT::forward(const double*) {}
 void RFFT::backward(Complex*) {}
 
-void RFFT::runKernel(Complex* x, int count, double sign)
+void RFFT::prepareKernel(double sign)
 {
+    const int count = m_nHalfSize;
+    m_pStageTwiddles = std::make_unique<Complex[]>(count);
+    Complex* w = m_pStageTwiddles.get();
+    int span = count;
+    for (int s = 1; s <= m_nStages; ++s) {
+        if (s > 1)
+            span /= 2;
+        const double theta = sign * kTwoPi / span;
+        const Complex step(std::cos(theta), std::sin(theta));
+        Complex running(1.0, 0.0);
+        for (int j = 0; j < span / 2; ++j) {
+            *w++ = running;
+            running = mul(running, step);
+        }
+    }
+
+    int swaps = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        int j = 0;
+        for (int i = 0; i < count; ++i) {
+            if (i < j) {
+                if (pass == 1) {
+                    m_pSwaps[2 * swaps] = i;
+                    m_pSwaps[2 * swaps + 1] = j;
+                }
+                ++swaps;
+            }
+            int m = count / 2;
+            while (m > 0 && m <= j) {
+                j -= m;
+                m /= 2;
+            }
+            j += m;
+        }
+        if (pass == 0) {
+            m_nSwapCount = swaps;
+            m_pSwaps = std::make_unique<int[]>(2 * swaps + 1);
+            swaps = 0;
+        }
+    }
+}
+
+void RFFT::runKernel(Complex* x)
+{
+    const int count = m_nHalfSize;
+    const Complex* twiddles = m_pStageTwiddles.get();
     m_nRadix = 2;
     m_nSpan = count;
     m_dAngleStep = kTwoPi / count;
     for (int s = 1; s <= m_nStages; ++s) {
         if (s > 1)
             m_nSpan /= 2;
-        m_nHalfSpan = m_nSpan / 2;
-        // exp(sign * i 2 pi / span); the twiddle is accumulated by multiplication within the stage.
-        m_stepTwiddle = Complex(m_pStageCos[s], sign * m_pStageSin[s]);
-        m_runningTwiddle = Complex(1.0, 0.0);
-        for (int j = 0; j < m_nHalfSpan; ++j) {
-            for (int idx = j; idx < count; idx += m_nSpan) {
-                const Complex a = x[idx];
-                const Complex b = x[idx + m_nHalfSpan];
-                x[idx + m_nHalfSpan] = mul(a - b, m_runningTwiddle);
-                x[idx] = a + b;
+        const int span = m_nSpan;
+        const int half = span / 2;
+        m_nHalfSpan = half;
+        // Butterflies of one stage touch disjoint pairs, so they run group by group here.
+        // Twiddle 0 is (1, 0): its product is the difference itself.
+        for (int base = 0; base < count; base += span) {
+            Complex* lo = x + base;
+            Complex* hi = lo + half;
+            const Complex a = lo[0];
+            const Complex b = hi[0];
+            hi[0] = a - b;
+            lo[0] = a + b;
+            for (int j = 1; j < half; ++j) {
+                const Complex aj = lo[j];
+                const Complex bj = hi[j];
+                hi[j] = mul(aj - bj, twiddles[j]);
+                lo[j] = aj + bj;
             }
-            m_runningTwiddle = mul(m_runningTwiddle, m_stepTwiddle);
         }
+        twiddles += half;
     }
 
-    int j = 0;
-    for (int i = 0; i < count; ++i) {
-        if (i < j)
-            std::swap(x[i], x[j]);
-        int m = count / 2;
-        while (m > 0 && m <= j) {
-            j -= m;
-            m /= 2;
-        }
-        j += m;
-    }
+    const int* swaps = m_pSwaps.get();
+    for (int n = 0; n < m_nSwapCount; ++n)
+        std::swap(x[swaps[2 * n]], x[swaps[2 * n + 1]]);
 }
 
 void RFFT::listBuffer(char letter, const Complex* buffer, int first, int count) const

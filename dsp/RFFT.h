@@ -40,9 +40,11 @@ protected:
         return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
     }
 
-    // Radix-2 decimation in frequency on the result area, kernel exp(sign * i 2 pi k n / count),
-    // followed by the bit-reversal permutation.
-    void runKernel(Complex* x, int count, double sign);
+    // Butterfly twiddles of every stage for the kernel exp(sign * i 2 pi k n / M): per stage one
+    // cosine and one sine, then accumulated by multiplication. The derived class calls this once.
+    void prepareKernel(double sign);
+    // Radix-2 decimation in frequency on M values in place, then the bit-reversal permutation.
+    void runKernel(Complex* x);
     void listBuffer(char letter, const Complex* buffer, int first, int count) const;
 
     int m_nSize;
@@ -52,14 +54,14 @@ protected:
     int m_nSpan = 0;
     int m_nHalfSpan = 0;
     double m_dAngleStep = 0.0;
-    Complex m_stepTwiddle{0.0, 0.0};
-    Complex m_runningTwiddle{0.0, 0.0};
     std::unique_ptr<Complex[]> m_pTwiddle;
     std::unique_ptr<Complex[]> m_pTime;
     std::unique_ptr<Complex[]> m_pFrequency;
     double m_dSize;
     double m_dBaseAngle;
-    // cos/sin of 2 pi / span for each stage, so a transform calls no trigonometry.
-    std::unique_ptr<double[]> m_pStageCos;
-    std::unique_ptr<double[]> m_pStageSin;
+    // The accumulated twiddles of all stages in turn (M - 1 values) and the swaps of the
+    // bit-reversal permutation, computed once so a transform repeats none of that work.
+    std::unique_ptr<Complex[]> m_pStageTwiddles;
+    std::unique_ptr<int[]> m_pSwaps;
+    int m_nSwapCount = 0;
 };
