@@ -23,8 +23,8 @@ bool isParameterKind (uint32 kind)
 
 bool hasText (const char* text) { return text && text[0]; }
 
-// Enough for a few state or preset loads queued between two blocks.
-constexpr uint32 kCommandCapacity = 4096;
+// Room for well over a hundred state or preset loads between two blocks.
+constexpr uint32 kCommandCapacity = 16384;
 
 } // namespace
 

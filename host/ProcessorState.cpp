@@ -6,7 +6,9 @@
 #include "pluginterfaces/base/ustring.h"
 
 #include <cmath>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace Rave2RAV3 {
 
@@ -279,7 +281,17 @@ void Processor::syncLinkedControls ()
 bool Processor::submitEngineWrites (const EngineCommand* commands, uint32 count)
 {
 	if (isActive ())
-		return m_Commands.pushGroup (commands, count);
+	{
+		// The audio thread drains the queue every block; give it a moment when a burst of
+		// loads has filled it, and refuse the load whole if it is not running at all.
+		for (int waited = 0; waited < 200; ++waited)
+		{
+			if (m_Commands.pushGroup (commands, count))
+				return true;
+			std::this_thread::sleep_for (std::chrono::milliseconds (1));
+		}
+		return false;
+	}
 	for (uint32 i = 0; i < count; ++i)
 		applyEngineCommand (commands[i]);
 	publishLatency ();
