@@ -5,24 +5,8 @@
 
 namespace
 {
-// Control IDs the engine reacts to.
-constexpr uint32_t kIdPAPush = 114;
-
 constexpr const char* kPlaceholderEnumList = "SEL1,SEL2,SEL3";
 }  // namespace
-
-CDozizOvivEraZiza::CDozizOvivEraZiza()
-{
-    // The DSP blocks are created here, before the controls, once they exist.
-    buildControls();
-
-    m_pszPlugInName = "FerrowindVThree";
-    m_bHasEditor = true;
-    m_bOutputOnly = false;
-    m_bWantAllMidi = false;
-}
-
-CDozizOvivEraZiza::~CDozizOvivEraZiza() = default;
 
 double CDozizOvivEraZiza::presetValue(uint32_t uId, int nSlot, float fDefault) const
 {
@@ -117,48 +101,6 @@ bool CDozizOvivEraZiza::buildControls()
         m_pszPresetName[k] = k < kFactoryPresetCount ? s_PresetNames[k] : "";
 
     finishControls();
-    return true;
-}
-
-bool CDozizOvivEraZiza::setUp()
-{
-    // Flush-to-zero is the host layer's job on its audio thread; the calling thread here is not it.
-    m_fPAPushRoot = std::sqrt(m_fPAPush);
-    // The blocks are configured here once they exist.
-    m_fMeterValueINL = m_fMeterValueOUTL = m_fMeterValueINR = m_fMeterValueOUTR = 0.0f;
-    return true;
-}
-
-bool CDozizOvivEraZiza::prepare()
-{
-    m_fPAPushRoot = std::sqrt(m_fPAPush);
-    // The blocks are re-synthesised for m_nSampleRate here once they exist.
-    m_fMeterValueINL = m_fMeterValueOUTL = m_fMeterValueINR = m_fMeterValueOUTR = 0.0f;
-    return CPlugIn::prepare();
-}
-
-bool CDozizOvivEraZiza::processFrame(const float* pIn, float* pOut, uint32_t uInChannels, uint32_t uOutChannels)
-{
-    smoothControls();
-    // The two chains run here once the blocks exist; until then the amp is silent.
-    pOut[0] = 0.0f;
-    if (uOutChannels == 2 && (uInChannels == 1 || uInChannels == 2))
-        pOut[1] = 0.0f;
-    m_fMeterValueINL = m_fMeterValueOUTL = m_fMeterValueINR = m_fMeterValueOUTR = 0.0f;
-    return true;
-}
-
-bool CDozizOvivEraZiza::controlChanged(uint32_t uId)
-{
-    switch (uId)
-    {
-    case kIdPAPush:
-        m_fPAPushRoot = std::sqrt(m_fPAPush);
-        break;
-    // Model, knob and cabinet changes re-synthesise the blocks here once they exist.
-    default:
-        break;
-    }
     return true;
 }
 

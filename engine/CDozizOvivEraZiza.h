@@ -1,8 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/CPlugIn.h"
+
+class CCabConvolver;
+class CCircuitFir;
+class CDcBlocker;
+class CPowerShaper;
+class CTubeShaper;
 
 // The amplifier engine: 51 controls and 4 meters bound to the members below, 13 factory presets,
 // and a two-channel preamp, power stage and cabinet chain per frame.
@@ -28,6 +35,10 @@ public:
 
     // Cabinet program 0..583 from "Cab" and the microphone settings.
     int cabinetProgram() const;
+
+    // The signal delay of the chain in samples: four circuit filters, and the cabinet unless
+    // "Cab Sw" bypasses it. Also published as the latency option.
+    int chainLatency() const;
 
 private:
     // One row of the control table; exactly one of the three member pointers is set.
@@ -69,6 +80,28 @@ private:
     static const double s_SelectorPresets[kFactoryPresetCount][kSelectorColumns];
 
     double presetValue(uint32_t uId, int nSlot, float fDefault) const;
+
+    // Configures every block for m_nSampleRate; setUp and prepare differ only where noted.
+    void configureBlocks(bool bFirstTime);
+    void selectToneStacks();
+    void selectGainNetworks();
+    void selectCathodes();
+    void selectCouplings();
+    void loadCabinets();
+    void updateLatency();
+    float runChain(int k, double x);
+
+    // DSP blocks, left and right.
+    std::unique_ptr<CCircuitFir> m_pCathode[2];
+    std::unique_ptr<CTubeShaper> m_pTubeStage1[2];
+    std::unique_ptr<CCircuitFir> m_pGainNetwork[2];
+    std::unique_ptr<CCircuitFir> m_pToneStack[2];
+    std::unique_ptr<CTubeShaper> m_pTubeStage2[2];
+    std::unique_ptr<CCircuitFir> m_pCoupling[2];
+    std::unique_ptr<CTubeShaper> m_pTubeStage3[2];
+    std::unique_ptr<CDcBlocker> m_pDcBlocker[2];
+    std::unique_ptr<CPowerShaper> m_pPowerAmp[2];
+    std::unique_ptr<CCabConvolver> m_pCabinet[2];
 
     // Control variables, in control-table order.
     float m_fGain = 0.0f;

@@ -1,0 +1,167 @@
+// The saved state chunk: layout, round trip, old and damaged chunks, factory presets.
+
+#include "tests/amp/AmpHarness.h"
+
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+
+#include <cstring>
+#include <random>
+
+namespace Ferrowind::Test {
+namespace {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+constexpr ParamID kPresets = 0x70727374;
+constexpr ParamID kGuitarType = 37;
+constexpr size_t kChunk = 222;
+
+std::vector<double> parameterValues (IEditController* controller)
+{
+	std::vector<double> values;
+	for (int32 i = 0; i < controller->getParameterCount (); ++i)
+	{
+		ParameterInfo info {};
+		controller->getParameterInfo (i, info);
+		values.push_back (controller->getParamNormalized (info.id));
+	}
+	return values;
+}
+
+template <typename T>
+T field (const std::vector<char>& chunk, size_t offset)
+{
+	T v;
+	std::memcpy (&v, chunk.data () + offset, sizeof v);
+	return v;
+}
+
+TEST_F (AmpFixture, FreshInstanceWritesTheDefaultChunk)
+{
+	std::vector<char> chunk;
+	ASSERT_TRUE (plug->saveState (chunk));
+	ASSERT_EQ (chunk.size (), kChunk);
+	const char version[8] = {1, 0, 0, 0, 0, 0, 0, 0};
+	EXPECT_EQ (std::memcmp (chunk.data (), version, 8), 0);
+	EXPECT_EQ (field<float> (chunk, 8), 0.5f);            // Gain
+	EXPECT_EQ (field<int32> (chunk, 8 + 9 * 4), 3);       // Tubes
+	EXPECT_EQ (field<uint32> (chunk, 8 + 25 * 4), 0u);    // Cab
+	EXPECT_EQ (field<int16> (chunk, 8 + 51 * 4), 0);      // bypass
+	EXPECT_EQ (field<float> (chunk, 8 + 51 * 4 + 2), 0.f); // joystick
+}
+
+TEST_F (AmpFixture, EveryControlSurvivesARoundTrip)
+{
+	ASSERT_TRUE (plug->start (44100, 128, 2));
+	std::mt19937 random (7);
+	std::uniform_real_distribution<double> unit (0.0, 1.0);
+	for (ParamID p = 0; p <= 50; ++p)
+		setParam (p, unit (random));
+	setParam (0x8005, 0.8);
+	setParam (0x808, 1.0);
+	plug->flushParameters ();
+	std::vector<char> saved;
+	ASSERT_TRUE (plug->saveState (saved));
+
+	std::string error;
+	auto other = Host::PlugInstance::create (module->factory (), error);
+	ASSERT_EQ (other->loadState (saved.data (), saved.size ()), kResultOk);
+	std::vector<char> again;
+	ASSERT_TRUE (other->saveState (again));
+	EXPECT_EQ (again, saved);
+	// The controller side shows the same values.
+	const auto mine = parameterValues (plug->controller ());
+	const auto theirs = parameterValues (other->controller ());
+	for (size_t i = 0; i < 51; ++i)
+		EXPECT_NEAR (theirs[i], mine[i], 2e-3) << "parameter " << i;
+}
+
+TEST_F (AmpFixture, VersionZeroChunkLoadsWithoutJoystick)
+{
+	std::vector<char> chunk;
+	plug->saveState (chunk);
+	chunk[0] = 0;
+	chunk[8] = chunk[9] = 0; // Gain = 0.0625 (0x3D800000)
+	chunk[10] = static_cast<char> (0x80);
+	chunk[11] = 0x3D;
+	chunk.resize (kChunk - 8);
+	ASSERT_EQ (plug->loadState (chunk.data (), chunk.size ()), kResultOk);
+	std::vector<char> now;
+	plug->saveState (now);
+	EXPECT_EQ (field<float> (now, 8), 0.0625f);
+}
+
+TEST_F (AmpFixture, DamagedChunksChangeNothing)
+{
+	ASSERT_TRUE (plug->start (48000, 128, 2));
+	std::vector<char> good;
+	plug->saveState (good);
+	std::vector<char> altered = good;
+	altered[8 + 3] = 0x3E; // Gain 0.125-ish: a valid change, so a half load would show
+
+	const float nan = std::numeric_limits<float>::quiet_NaN ();
+	struct Case
+	{
+		const char* what;
+		std::vector<char> chunk;
+	} cases[] = {
+	    {"truncated in the controls", std::vector<char> (altered.begin (), altered.begin () + 100)},
+	    {"truncated before bypass", std::vector<char> (altered.begin (), altered.begin () + 212)},
+	    {"truncated in the joystick", std::vector<char> (altered.begin (), altered.begin () + 218)},
+	    {"empty", {}},
+	};
+	std::vector<Case> all (std::begin (cases), std::end (cases));
+	auto withNan = altered;
+	std::memcpy (withNan.data () + 8 + 1 * 4, &nan, 4);
+	all.push_back ({"a float that is not a number", withNan});
+	auto badIndex = altered;
+	const uint32 thirteen = 13;
+	std::memcpy (badIndex.data () + 8 + 25 * 4, &thirteen, 4); // "Cab" has 12 entries
+	all.push_back ({"an index past its list", badIndex});
+
+	const auto paramsBefore = parameterValues (plug->controller ());
+	for (const auto& c : all)
+	{
+		EXPECT_EQ (plug->loadState (c.chunk.data (), c.chunk.size ()), kResultFalse) << c.what;
+		plug->flushParameters ();
+		std::vector<char> now;
+		plug->saveState (now);
+		EXPECT_EQ (now, good) << c.what;
+		EXPECT_EQ (parameterValues (plug->controller ()), paramsBefore) << c.what;
+	}
+	// Bytes after the last field belong to a newer writer and are ignored.
+	auto longer = altered;
+	longer.insert (longer.end (), {1, 2, 3, 4});
+	EXPECT_EQ (plug->loadState (longer.data (), longer.size ()), kResultOk);
+}
+
+TEST_F (AmpFixture, FactoryPresetMovesEngineAndParameters)
+{
+	ASSERT_TRUE (plug->start (48000, 128, 2));
+	plug->handler ().clear ();
+	// Entry 4: "NW Honk Low Guitar M", the one BASS preset.
+	plug->controller ()->setParamNormalized (kPresets, 4.0 / 12.0);
+	plug->flushParameters ();
+	std::vector<char> chunk;
+	plug->saveState (chunk);
+	EXPECT_EQ (field<uint32> (chunk, 8 + 37 * 4), 1u);
+	EXPECT_EQ (field<uint32> (chunk, 8 + 25 * 4), 8u);           // Cab "A1x12"
+	EXPECT_NEAR (field<float> (chunk, 8 + 0 * 4), 0.504272f, 1e-3); // Gain
+	EXPECT_EQ (plug->controller ()->getParamNormalized (kGuitarType), 1.0);
+	bool told = false;
+	for (int32 flags : plug->handler ().restarts ())
+		told |= (flags & kParamValuesChanged) != 0;
+	EXPECT_TRUE (told);
+
+	// Back to entry 0: the presets' zero selectors (stored as -0.0) select index 0.
+	plug->controller ()->setParamNormalized (kPresets, 0.0);
+	plug->flushParameters ();
+	plug->saveState (chunk);
+	EXPECT_EQ (field<uint32> (chunk, 8 + 37 * 4), 0u);
+	EXPECT_EQ (field<uint32> (chunk, 8 + 25 * 4), 0u);
+	EXPECT_EQ (plug->controller ()->getParamNormalized (kGuitarType), 0.0);
+}
+
+} // namespace
+} // namespace Ferrowind::Test
