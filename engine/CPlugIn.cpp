@@ -240,71 +240,38 @@ void CPlugIn::setControlNormalized(uint32_t uPosition, float fNormalized, bool b
 
 void CPlugIn::storeNormalized(CEngineControl& control, float fNormalized, bool bImmediate)
 {
-    float c = (control.fMax - control.fMin) * fNormalized + control.fMin;
-    if (std::isnan(c))
-        return;
-    c = clampToRange(control, c);
-
-    switch (control.uDataType)
-    {
-    case kDataTypeInt:
-        if (!control.pIntVar)
-            return;
-        *control.pIntVar = toInt(roundHalfUp(c));
-        break;
-    case kDataTypeFloat:
-        if (!control.pFloatVar)
-            return;
-        (control.bSmooth && !bImmediate ? control.fSmoothTarget : *control.pFloatVar) = c;
-        break;
-    case kDataTypeDouble:
-        if (!control.pDoubleVar)
-            return;
-        if (control.bSmooth && !bImmediate)
-            control.fSmoothTarget = c;
-        else
-            *control.pDoubleVar = c;
-        break;
-    case kDataTypeUnsigned:
-    {
-        if (!control.pUnsignedVar)
-            return;
-        const uint32_t u = toUnsigned(roundHalfUp(c));
-        if (*control.pUnsignedVar == u)
-            return;
-        *control.pUnsignedVar = u;
-        break;
-    }
-    default:
-        return;
-    }
-    controlChanged(control.uId);
+    const float c = (control.fMax - control.fMin) * fNormalized + control.fMin;
+    if (!std::isnan(c))
+        storeCooked(control, clampToRange(control, c), true, control.bSmooth && !bImmediate);
 }
 
 void CPlugIn::setControlCooked(uint32_t uPosition, float fCooked)
 {
     CEngineControl* pControl = controlAt(uPosition);
-    if (!pControl || std::isnan(fCooked))
-        return;
-    CEngineControl& control = *pControl;
-    const float c = clampToRange(control, fCooked);
+    if (pControl && !std::isnan(fCooked))
+        storeCooked(*pControl, clampToRange(*pControl, fCooked), false, pControl->bSmooth);
+}
 
+// Normalized values round int controls half up; cooked values truncate them. Unsigned controls
+// round either way and notify only when the index changes.
+void CPlugIn::storeCooked(CEngineControl& control, float c, bool bRoundInt, bool bToSmoother)
+{
     switch (control.uDataType)
     {
     case kDataTypeInt:
         if (!control.pIntVar)
             return;
-        *control.pIntVar = toInt(std::trunc(c));
+        *control.pIntVar = toInt(bRoundInt ? roundHalfUp(c) : std::trunc(c));
         break;
     case kDataTypeFloat:
         if (!control.pFloatVar)
             return;
-        (control.bSmooth ? control.fSmoothTarget : *control.pFloatVar) = c;
+        (bToSmoother ? control.fSmoothTarget : *control.pFloatVar) = c;
         break;
     case kDataTypeDouble:
         if (!control.pDoubleVar)
             return;
-        if (control.bSmooth)
+        if (bToSmoother)
             control.fSmoothTarget = c;
         else
             *control.pDoubleVar = c;

@@ -91,6 +91,7 @@ protected:
 private:
     CEngineControl* controlAt(uint32_t uPosition) const;
     void storeNormalized(CEngineControl& control, float fNormalized, bool bImmediate);
+    void storeCooked(CEngineControl& control, float fCooked, bool bRoundInt, bool bToSmoother);
     void sendJoystickMix();
     static void prepareSmoother(CEngineControl& control, float fValue, int nSampleRate);
 };

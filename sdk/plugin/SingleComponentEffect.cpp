@@ -133,47 +133,42 @@ uint32 PLUGIN_API SingleComponentEffect::getProcessContextRequirements ()
 AudioBus* SingleComponentEffect::addAudioInput (const TChar* name, SpeakerArrangement arr,
                                                 BusType busType, int32 flags)
 {
-	auto* bus = new AudioBus (name, busType, flags, arr);
-	audioInputs.push_back (IPtr<Vst::Bus> (bus, false));
-	return bus;
+	return addBus (audioInputs, new AudioBus (name, busType, flags, arr));
 }
 
 AudioBus* SingleComponentEffect::addAudioOutput (const TChar* name, SpeakerArrangement arr,
                                                  BusType busType, int32 flags)
 {
-	auto* bus = new AudioBus (name, busType, flags, arr);
-	audioOutputs.push_back (IPtr<Vst::Bus> (bus, false));
-	return bus;
+	return addBus (audioOutputs, new AudioBus (name, busType, flags, arr));
 }
 
 EventBus* SingleComponentEffect::addEventInput (const TChar* name, int32 channels,
                                                 BusType busType, int32 flags)
 {
-	auto* bus = new EventBus (name, busType, flags, channels);
-	eventInputs.push_back (IPtr<Vst::Bus> (bus, false));
-	return bus;
+	return addBus (eventInputs, new EventBus (name, busType, flags, channels));
 }
 
 EventBus* SingleComponentEffect::addEventOutput (const TChar* name, int32 channels,
                                                  BusType busType, int32 flags)
 {
-	auto* bus = new EventBus (name, busType, flags, channels);
-	eventOutputs.push_back (IPtr<Vst::Bus> (bus, false));
-	return bus;
+	return addBus (eventOutputs, new EventBus (name, busType, flags, channels));
+}
+
+static AudioBus* audioBusAt (BusList& list, int32 index)
+{
+	if (index < 0 || index >= static_cast<int32> (list.size ()))
+		return nullptr;
+	return static_cast<AudioBus*> (list[index].get ());
 }
 
 AudioBus* SingleComponentEffect::getAudioInput (int32 index)
 {
-	if (index < 0 || index >= static_cast<int32> (audioInputs.size ()))
-		return nullptr;
-	return static_cast<AudioBus*> (audioInputs[index].get ());
+	return audioBusAt (audioInputs, index);
 }
 
 AudioBus* SingleComponentEffect::getAudioOutput (int32 index)
 {
-	if (index < 0 || index >= static_cast<int32> (audioOutputs.size ()))
-		return nullptr;
-	return static_cast<AudioBus*> (audioOutputs[index].get ());
+	return audioBusAt (audioOutputs, index);
 }
 
 tresult SingleComponentEffect::removeAllBusses ()

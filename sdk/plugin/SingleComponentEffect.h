@@ -75,6 +75,12 @@ public:
 
 protected:
 	BusList* getBusList (MediaType type, BusDirection dir);
+	template <typename B>
+	static B* addBus (BusList& list, B* bus)
+	{
+		list.push_back (IPtr<Vst::Bus> (bus, false));
+		return bus;
+	}
 
 	ProcessSetup processSetup;
 	BusList audioInputs;
