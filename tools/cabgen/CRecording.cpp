@@ -18,8 +18,8 @@ namespace {
 constexpr std::uint64_t kBankSeed = 0x46657272'6F77696Eull;
 constexpr double kReflectionWindow = 0.030; // s: past the longer table and the cone's decay
 constexpr double kTailJitter = 20e-6;       // s: a few millimetres of a take's placement
-constexpr double kPlacementJitter = 0.003;  // m
-constexpr double kAngleJitter = 1.5;        // degrees
+constexpr double kPlacementJitter = 0.004;  // m
+constexpr double kAngleJitter = 3.0;        // degrees
 constexpr int kFadeTaps = 192;
 
 // A take's driver: warmed up differently, a little off its datasheet.
@@ -27,10 +27,10 @@ DriverVariation driverVariation(int session, int cab)
 {
     CRandom r(mixSeed(mixSeed(kBankSeed, 100 + session), cab));
     DriverVariation v;
-    v.resonanceScale = 1.0 + 0.02 * r.symmetric();
+    v.resonanceScale = 1.0 + 0.03 * r.symmetric();
     for (int i = 0; i < 8; ++i) {
         v.modeScale[i] = 1.0 + 0.01 * r.symmetric();
-        v.modeGainDb[i] = 0.6 * r.symmetric();
+        v.modeGainDb[i] = 1.0 * r.symmetric();
     }
     v.denseScale = 1.0 + 0.005 * r.symmetric();
     return v;
@@ -70,17 +70,6 @@ Scene makeScene(const CloseTake& take, const DriverVariation& variation, double 
             take.side};
 }
 
-} // namespace
-
-void applyConverter(std::vector<double>& power, const CResponseGrid& grid)
-{
-    const double corner = 0.45 * grid.sampleRate();
-    for (int k = 0; k < grid.bins(); ++k)
-        power[k] *= rolloff(grid.frequency(k), corner, 48);
-}
-
-namespace {
-
 // What a far microphone on the axis would hear: the source of every reflection.
 std::vector<Cx> sourceResponse(const Scene& scene, const CResponseGrid& grid)
 {
@@ -88,7 +77,7 @@ std::vector<Cx> sourceResponse(const Scene& scene, const CResponseGrid& grid)
     scene.driver.applyTo(power, grid, 0.0, 1);
     scene.enclosure.applyTo(power, grid, scene.driver);
     scene.mic.applyTo(power, grid);
-    applyConverter(power, grid);
+    grid.applyConverter(power);
     return grid.minimumPhase(power);
 }
 
@@ -104,7 +93,7 @@ std::vector<Cx> directSound(const Scene& scene, const CResponseGrid& grid,
     scene.mic.applyTo(power, grid);
     // Near a cone of radius a the wavefront's radius of curvature is sqrt(r^2 + a^2), not r.
     scene.mic.applyProximity(power, grid, curvature);
-    applyConverter(power, grid);
+    grid.applyConverter(power);
     // Low-frequency pressure on the axis of a piston, 2 (sqrt(r^2 + a^2) - r) / a^2: 1/r far off,
     // finite at the cone.
     const double level = 2.0 * (curvature - r) / (a * a);
@@ -197,10 +186,21 @@ CRecording::CRecording(const CResponseGrid& grid)
 {
 }
 
-std::vector<Cx> CRecording::closeTake(const CloseTake& take) const
+std::vector<Cx> CRecording::closeTake(const CloseTake& take, double trim) const
 {
     const Scene scene = makeScene(take, DriverVariation{}, 0.0);
-    return directSound(scene, m_grid, sourceResponse(scene, m_grid));
+    const std::vector<Cx> h = directSound(scene, m_grid, sourceResponse(scene, m_grid));
+    if (trim == 0.0)
+        return h;
+    std::vector<Cx> out(h.size());
+    m_grid.addDelayed(out, h, 1.0, -trim);
+    return out;
+}
+
+double CRecording::travelTime(const CloseTake& take)
+{
+    return (take.distance + kDriverFigures[take.cab].coneDepth +
+            kMicrophoneFigures[take.mic].capsuleOffset) / kSpeedOfSound;
 }
 
 std::vector<double> CRecording::render(const RecordingSetup& setup) const

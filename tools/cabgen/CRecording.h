@@ -34,16 +34,16 @@ public:
     // The recorded program's 1,024 taps, faded, not yet loudness-normalised.
     std::vector<double> render(const RecordingSetup& setup) const;
 
-    // Direct sound and, for the open back, its rear wave; half spectrum on the grid.
-    std::vector<Cx> closeTake(const CloseTake& take) const;
+    // Direct sound and, for the open back, its rear wave, advanced by trim seconds; half
+    // spectrum on the grid.
+    std::vector<Cx> closeTake(const CloseTake& take, double trim = 0.0) const;
+
+    // Cone to capsule.
+    static double travelTime(const CloseTake& take);
 
 private:
     const CResponseGrid& m_grid;
 };
-
-// The converter of a recording: flat to 0.9 of Nyquist, then steep (-22 dB at Nyquist), so a
-// band-limited onset delay rings neither before the onset nor round the table.
-void applyConverter(std::vector<double>& power, const CResponseGrid& grid);
 
 // Raised-cosine fade over the last fadeLength of the first length taps; zero from length on.
 void fadeOut(std::vector<double>& taps, int length, int fadeLength);

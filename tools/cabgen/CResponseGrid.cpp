@@ -1,6 +1,7 @@
 #include "tools/cabgen/CResponseGrid.h"
 
 #include "tools/cabgen/DetMath.h"
+#include "tools/cabgen/Shapes.h"
 
 #include <algorithm>
 
@@ -23,6 +24,13 @@ CResponseGrid::CResponseGrid(int sampleRate)
       m_fft(gridSize(sampleRate)),
       m_dBinHz(static_cast<double>(sampleRate) / gridSize(sampleRate))
 {
+}
+
+void CResponseGrid::applyConverter(std::vector<double>& power) const
+{
+    const double corner = 0.45 * m_nSampleRate;
+    for (int k = 0; k < bins(); ++k)
+        power[k] *= rolloff(frequency(k), corner, 48);
 }
 
 std::vector<Cx> CResponseGrid::minimumPhase(const std::vector<double>& power) const

@@ -19,6 +19,11 @@ public:
     int bins() const { return m_fft.size() / 2 + 1; }
     double frequency(int bin) const { return m_dBinHz * bin; }
 
+    // Multiplies in the recording's converter: flat to 0.9 of Nyquist, then steep (-22 dB at
+    // Nyquist), so that a band-limited onset delay rings neither before the onset nor round the
+    // table.
+    void applyConverter(std::vector<double>& power) const;
+
     // The minimum-phase response whose power gain is power[bin]: the folded real cepstrum.
     std::vector<Cx> minimumPhase(const std::vector<double>& power) const;
 
