@@ -63,6 +63,10 @@ void classicJGuitar(const Positions& p, TransferFunction& h)
     h.a[3] = -1.0214416e-5 - 0.00025235616*T - 0.00128130836*B - 0.00025235616*J + 0.00025235616*T*T
         + 0.001220923136*B*B - 0.01564749568*T*B - 0.016152208*B*J + 0.01415562544*T*B*B + 0.01337629024*T*T*B
         + 0.01466033776*B*B*J - 0.01188442*T*T*B*B;
+    // a2 follows the slope position J like every other coefficient of this network: a quarter of the
+    // BASS a2 with J for M. The J-free form sometimes given for it is this one frozen at J = 1.
+    h.a[2] = -0.24283208 - 3.0633472*T - 7.80785432*B - 3.1707328*J + 2.580112*T*T + 7.27842*B*B - 25.6141728*T*B
+        - 31.3062112*B*J + 22.7574*T*B*B + 27.8146*B*B*J;
     h.a[1] = -1049.916 - 4940.64*T - 11390.8*B - 6038.56*J + 10550*B*B;
     h.a[0] = -1168000;
 }
