@@ -1,5 +1,8 @@
 #include "dsp/CCircuitFir.h"
 
+#include "dsp/StageNetworkModels.h"
+#include "dsp/ToneStackModels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -38,9 +41,100 @@ void CCircuitFir::reset()
     std::fill_n(m_pSynthesisedSpectrum.get(), responseLength(), Complex(0.0, 0.0));
 }
 
-void CCircuitFir::synthesiseInitialResponse(CircuitRole, double, double, double, int)
+void CCircuitFir::synthesiseInitialResponse(CircuitRole role, double treble, double mids, double bass, int sampleRate)
 {
-    // The circuit models are not in yet: the synthesised response stays zero.
+    switch (role) {
+    case CircuitRole::ToneStack:
+        selectToneStack(0, 0, treble, mids, bass, 1.0, sampleRate);
+        break;
+    case CircuitRole::GainNetwork:
+        selectGainNetwork(0, 0, 1.0, sampleRate);
+        break;
+    case CircuitRole::Cathode:
+        selectCathodeModel(0, 0, sampleRate);
+        break;
+    case CircuitRole::Coupling:
+        selectCouplingModel(0, 0, sampleRate);
+        break;
+    }
+}
+
+void CCircuitFir::selectToneStack(int tsModel, int guitarType, double treble, double mids, double bass,
+                                  double slopeShift, int sampleRate)
+{
+    TransferFunction h;
+    if (toneStackTransferFunction(tsModel, guitarType, treble, mids, bass, slopeShift, h))
+        synthesise(h, sampleRate);
+    else
+        reload();
+}
+
+void CCircuitFir::selectCathodeModel(int model, int guitarType, int sampleRate)
+{
+    TransferFunction h;
+    if (cathodeTransferFunction(model, guitarType, h))
+        synthesise(h, sampleRate);
+    else
+        reload();
+}
+
+void CCircuitFir::selectGainNetwork(int gsModel, int guitarType, double gain, int sampleRate)
+{
+    TransferFunction h;
+    if (gainNetworkTransferFunction(gsModel, guitarType, gain, h)) {
+        synthesise(h, sampleRate);
+    } else if (gsModel == kPlainGainNetwork && std::isfinite(gain)) {
+        double* taps = m_pSynthesised.get();
+        std::fill_n(taps, m_nSynthesisedLength, 0.0);
+        taps[0] = gain;
+        reload();
+    } else {
+        reload();
+    }
+}
+
+void CCircuitFir::selectCouplingModel(int model, int guitarType, int sampleRate)
+{
+    TransferFunction h;
+    if (couplingTransferFunction(model, guitarType, h))
+        synthesise(h, sampleRate);
+    else
+        reload();
+}
+
+void CCircuitFir::synthesise(const TransferFunction& h, int sampleRate)
+{
+    constexpr double kTwoPi = 6.283185307179586;
+    constexpr double kBinScale = 0.0004;
+    const int N = m_nSynthesisedLength;
+    const int half = N / 2;
+    Complex* bins = m_pSynthesisedSpectrum.get();
+
+    // Bin k sits at omega = 2 pi k fs / N: the grid moves with the sample rate.
+    const double step = (static_cast<double>(sampleRate) * 0.5) / (static_cast<double>(N) * 0.5) * kTwoPi;
+    for (int k = 1; k < half; ++k) {
+        const Complex v = kBinScale * h.evaluate(step * k);
+        bins[k] = v;
+        bins[N - k] = std::conj(v);
+    }
+    // The backward transform reads DC and Nyquist as two real bins of their own.
+    bins[0] = Complex(kBinScale * h.evaluate(0.0).real(), 0.0);
+    bins[half] = Complex(kBinScale * h.evaluate(step * half).real(), 0.0);
+
+    m_synthesisTransform.backward(bins);
+    const Complex* t = m_synthesisTransform.timeBuffer();
+    // A NaN or infinity would stay in the convolution's spectral history for good.
+    double sum = 0.0;
+    for (int n = 0; n < half; ++n)
+        sum += t[n].real();
+    if (!std::isfinite(sum)) {
+        reload();
+        return;
+    }
+    double* taps = m_pSynthesised.get();
+    for (int n = 0; n < half; ++n)
+        taps[n] = h.scale * t[n].real();
+    std::fill(taps + half, taps + N, 0.0);
     reload();
 }
 
