@@ -70,11 +70,12 @@ TEST_F (AmpFixture, EveryControlSurvivesARoundTrip)
 	std::vector<char> again;
 	ASSERT_TRUE (other->saveState (again));
 	EXPECT_EQ (again, saved);
-	// The controller side shows the same values.
+	// Both controllers show what the chunk holds.
+	ASSERT_EQ (plug->loadState (saved.data (), saved.size ()), kResultOk);
 	const auto mine = parameterValues (plug->controller ());
 	const auto theirs = parameterValues (other->controller ());
 	for (size_t i = 0; i < 51; ++i)
-		EXPECT_NEAR (theirs[i], mine[i], 2e-3) << "parameter " << i;
+		EXPECT_EQ (theirs[i], mine[i]) << "parameter " << i;
 }
 
 TEST_F (AmpFixture, VersionZeroChunkLoadsWithoutJoystick)

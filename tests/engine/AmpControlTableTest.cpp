@@ -246,7 +246,8 @@ TEST_F(AmpControlTable, EndSettingsJoystickAndArrays)
     EXPECT_EQ(amp.m_nOptions[2], 2);
     for (int k : {4, 5, 6, 7})
         EXPECT_EQ(amp.m_nOptions[k], 0);
-    EXPECT_EQ(amp.m_fOptions[0], 0.0f);
+    // The chain's true delay: four circuit filters of 127 samples and the 63-sample cabinet.
+    EXPECT_EQ(amp.m_fOptions[0], 4 * 127 + 63.0f);
     EXPECT_EQ(amp.m_fOptions[1], 500.0f);
     EXPECT_STREQ(amp.m_pszButtonName[0], "B1");
     EXPECT_STREQ(amp.m_pszButtonName[1], "B2");
@@ -485,16 +486,16 @@ TEST(EngineFactory, CreatesTheAmplifier)
     engine->m_nSampleRate = 48000;
     EXPECT_TRUE(engine->prepare());
 
-    // Silent until the chain exists, for both channel layouts.
+    // The first frame is inside the chain's latency; the input meters show trim x 1.4 x input.
     const float in[2] = {0.5f, -0.5f};
     float out[2] = {1.0f, 1.0f};
     EXPECT_TRUE(engine->processFrame(in, out, 2, 2));
     EXPECT_EQ(out[0], 0.0f);
     EXPECT_EQ(out[1], 0.0f);
+    EXPECT_FLOAT_EQ(*engine->m_Controls.get(51)->pMeterVar, 0.7f);
+    EXPECT_FLOAT_EQ(*engine->m_Controls.get(53)->pMeterVar, -0.7f);
     float mono[2] = {1.0f, 7.0f};
     EXPECT_TRUE(engine->processFrame(in, mono, 1, 1));
     EXPECT_EQ(mono[0], 0.0f);
     EXPECT_EQ(mono[1], 7.0f);
-    for (uint32_t p = 51; p < 55; ++p)
-        EXPECT_EQ(*engine->m_Controls.get(p)->pMeterVar, 0.0f);
 }
