@@ -135,6 +135,9 @@ TEST(CabinetBankLayout, ChecksumShowsAnyChangeOfTheBank)
 TEST(CabinetBankLayout, GeneratorWritesTheSameBytesOnEveryRun)
 {
     // The build ran the generator once to make the embedded bank; a second run must match it.
+#ifndef FERROWIND_CABGEN
+    GTEST_SKIP() << "the generator runs on the build machine, not here";
+#else
     const auto dir = std::filesystem::temp_directory_path() /
                      ("ferrowind-cabgen-test-" +
                       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -146,4 +149,5 @@ TEST(CabinetBankLayout, GeneratorWritesTheSameBytesOnEveryRun)
     std::filesystem::remove_all(dir);
     EXPECT_EQ(bytes.size(), bankBytes().size());
     EXPECT_TRUE(bytes == bankBytes());
+#endif
 }
