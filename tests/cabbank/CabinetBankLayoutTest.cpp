@@ -134,20 +134,20 @@ TEST(CabinetBankLayout, ChecksumShowsAnyChangeOfTheBank)
 
 TEST(CabinetBankLayout, GeneratorWritesTheSameBytesOnEveryRun)
 {
+    // The build ran the generator once to make the embedded bank; a second run must match it.
+#ifndef FERROWIND_CABGEN
+    GTEST_SKIP() << "the generator runs on the build machine, not here";
+#else
     const auto dir = std::filesystem::temp_directory_path() /
                      ("ferrowind-cabgen-test-" +
                       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::filesystem::create_directories(dir);
-    const auto first = dir / "first.bin";
-    const auto second = dir / "second.bin";
-    for (const auto& out : {first, second}) {
-        const std::string command = std::string("\"") + FERROWIND_CABGEN + "\" \"" + out.string() + "\"";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
-    const auto a = readFile(first);
-    const auto b = readFile(second);
+    const auto out = dir / "bank.bin";
+    const std::string command = std::string("\"") + FERROWIND_CABGEN + "\" \"" + out.string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const auto bytes = readFile(out);
     std::filesystem::remove_all(dir);
-    EXPECT_EQ(a.size(), bankBytes().size());
-    EXPECT_TRUE(a == b);
-    EXPECT_TRUE(a == bankBytes()); // and the same as the bank the build embedded
+    EXPECT_EQ(bytes.size(), bankBytes().size());
+    EXPECT_TRUE(bytes == bankBytes());
+#endif
 }
