@@ -11,6 +11,9 @@ namespace {
 std::atomic<long> g_allocations {0};
 }
 
+// The replacements below pair malloc with free; the compiler cannot see both halves at once.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new (std::size_t size)
 {
 	g_allocations.fetch_add (1, std::memory_order_relaxed);
