@@ -28,7 +28,8 @@ constexpr uint32 kCommandCapacity = 16384;
 
 } // namespace
 
-Processor::Processor () : m_Commands (kCommandCapacity)
+Processor::Processor (EngineFactory factory)
+: m_pEngineFactory (factory ? factory : &createPlugIn), m_Commands (kCommandCapacity)
 {
 	createEngine (true);
 }
@@ -46,7 +47,7 @@ FUnknown* Processor::createInstance (void*)
 
 void Processor::createEngine (bool copyQueueOptions)
 {
-	m_pPlugIn = createPlugIn ();
+	m_pPlugIn = m_pEngineFactory ();
 	m_pPlugIn->setUp ();
 	m_nLatencySamples = static_cast<int32> (m_pPlugIn->m_fOptions[0]);
 	m_bHasAuxInput = m_pPlugIn->m_nOptions[4] != 0;
@@ -275,6 +276,8 @@ tresult PLUGIN_API Processor::setupProcessing (ProcessSetup& setup)
 	if (!m_pPlugIn)
 		createEngine (false);
 	prepareEngine (setup.sampleRate);
+	if (m_pPlugIn->m_bOutputOnly && setup.maxSamplesPerBlock > 0)
+		m_SilentInput.assign (2 * static_cast<size_t> (setup.maxSamplesPerBlock), 0.0f);
 	return SingleComponentEffect::setupProcessing (setup);
 }
 

@@ -44,7 +44,10 @@ public:
 	static constexpr ParamID kAllNotesOffId = 0x807;
 	static constexpr ParamID kPresetsId = 0x70727374;
 
-	Processor ();
+	using EngineFactory = CPlugIn* (*) ();
+
+	// The engine comes from `factory`: the amplifier in the module, other engines in tests.
+	explicit Processor (EngineFactory factory = nullptr);
 	~Processor () override;
 
 	// Set-up
@@ -112,6 +115,8 @@ protected:
 	void applyPendingCommands ();
 	void bypassBlock (ProcessData& data, int32 channels);
 	void runFrames (ProcessData& data, int32 channels, HostTimeInfo& info, void* message);
+	void runWholeBuffers (ProcessData& data, int32 channels);
+	bool auxiliaryBus (ProcessData& data, AudioBusBuffers*& bus);
 
 	// Engine writes from the main thread: straight to the engine while inactive, else queued
 	// for the audio thread.
@@ -125,6 +130,7 @@ protected:
 	void setParamFromController (ParamID id, ParamValue normalized);
 	uint32 chunkSize () const;
 
+	EngineFactory m_pEngineFactory;
 	int32 m_nLatencySamples = 0;
 	CPlugIn* m_pPlugIn = nullptr;
 	std::atomic<bool> m_bBypass {false};
@@ -148,6 +154,9 @@ protected:
 	uint32 m_uReportedLatency = 0;            // what the host was last told
 
 	// Bypass keeps the track aligned: input delayed by the reported latency.
+	// Silence for an output-only engine on the whole-buffer path, sized by setupProcessing.
+	std::vector<float> m_SilentInput;
+
 	static constexpr uint32 kBypassDelaySize = 4096;
 	std::unique_ptr<float[]> m_pBypassDelay[2];
 	uint32 m_uBypassWrite = 0;

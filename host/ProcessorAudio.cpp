@@ -79,9 +79,53 @@ tresult PLUGIN_API Processor::process (ProcessData& data)
 	}
 
 	m_pMidiEventList->setEventList (data.inputEvents);
+	if (m_pPlugIn->m_bProcessBuffers)
+	{
+		runWholeBuffers (data, channels);
+		writeMeters (data, true);
+		return kResultOk;
+	}
 	runFrames (data, channels, info, &message);
 	writeMeters (data, false);
 	return kResultOk;
+}
+
+bool Processor::auxiliaryBus (ProcessData& data, AudioBusBuffers*& bus)
+{
+	AudioBus* aux = getAudioInput (1);
+	if (!m_bHasAuxInput || !aux || !aux->isActive () || data.numInputs < 2 || !data.inputs ||
+	    !data.inputs[1].channelBuffers32 || data.inputs[1].numChannels < 1)
+		return false;
+	bus = &data.inputs[1];
+	return true;
+}
+
+void Processor::runWholeBuffers (ProcessData& data, int32 channels)
+{
+	AudioBusBuffers* aux = nullptr;
+	if (auxiliaryBus (data, aux))
+	{
+		AuxInputInfo info;
+		info.ppBuffers = aux->channelBuffers32;
+		info.uChannels = static_cast<uint32> (aux->numChannels);
+		m_pPlugIn->processAuxInput (&info);
+	}
+	float* silent[2] = {nullptr, nullptr};
+	float** in = nullptr;
+	if (m_pPlugIn->m_bOutputOnly)
+	{
+		// The buffers cover the longest block announced in setupProcessing.
+		const auto frames = static_cast<size_t> (data.numSamples);
+		if (m_SilentInput.size () < 2 * frames)
+			return;
+		silent[0] = m_SilentInput.data ();
+		silent[1] = m_SilentInput.data () + frames;
+		in = silent;
+	}
+	else
+		in = data.inputs[0].channelBuffers32;
+	m_pPlugIn->processBuffers (in, data.outputs[0].channelBuffers32, static_cast<uint32> (channels),
+	                           data.numSamples);
 }
 
 void Processor::runFrames (ProcessData& data, int32 channels, HostTimeInfo& info, void* msg)
@@ -99,10 +143,23 @@ void Processor::runFrames (ProcessData& data, int32 channels, HostTimeInfo& info
 	const uint32 mask = kBypassDelaySize - 1;
 	const double secondsPerSample = 1.0 / static_cast<double> (m_pPlugIn->m_nSampleRate);
 
+	AudioBusBuffers* aux = nullptr;
+	const bool haveAux = auxiliaryBus (data, aux);
+	float auxFrame[2] = {0.0f, 0.0f};
+	AuxInputInfo auxInfo;
+	auxInfo.pFrame = auxFrame;
+	auxInfo.uChannels = haveAux ? static_cast<uint32> (aux->numChannels) : 0;
+
 	float inFrame[2];
 	float outFrame[2];
 	for (int32 i = 0; i < data.numSamples; ++i)
 	{
+		if (haveAux)
+		{
+			auxFrame[0] = aux->channelBuffers32[0][i];
+			auxFrame[1] = aux->numChannels == 2 ? aux->channelBuffers32[1][i] : 0.0f;
+			m_pPlugIn->processAuxInput (&auxInfo);
+		}
 		while (haveEvent && event.sampleOffset == i)
 		{
 			dispatchMidiEvent (event);
@@ -245,11 +302,12 @@ void Processor::dispatchMidiEvent (const Event& event)
 	{
 		case Event::kChordEvent:
 		{
+			// A raw MIDI message packed into a chord event tagged by its text.
 			const ChordEvent& chord = event.chord;
-			if (!chord.text || chord.textLen != 8)
-				return;
 			static const char kTag[] = "VURIMIDI";
-			for (int k = 0; k < 8; ++k)
+			if (!chord.text)
+				return;
+			for (int k = 0; k < 9; ++k)
 				if (chord.text[k] != static_cast<TChar> (kTag[k]))
 					return;
 			const auto channel = static_cast<uint8> (chord.root);
