@@ -64,11 +64,6 @@ std::vector<Job> plannedJobs (const CRenderOptions& options)
 {
 	if (!options.batch ())
 		return {{options.m_Files[0], options.m_Files[1]}};
-	std::error_code error;
-	fs::create_directories (options.m_OutDir, error);
-	if (error || !fs::is_directory (options.m_OutDir))
-		throw CRenderError (kExitFile, "--out-dir " + options.m_OutDir + ": cannot create (" +
-		                                   (error ? error.message () : "not a folder") + ")");
 	std::vector<Job> jobs;
 	std::set<std::string> names;
 	for (const auto& input : options.m_Files)
@@ -81,6 +76,11 @@ std::vector<Job> plannedJobs (const CRenderOptions& options)
 			                                    "; their outputs would collide in " + options.m_OutDir);
 		jobs.push_back ({input, (fs::path (options.m_OutDir) / name).string ()});
 	}
+	std::error_code error;
+	fs::create_directories (options.m_OutDir, error);
+	if (error || !fs::is_directory (options.m_OutDir))
+		throw CRenderError (kExitFile, "--out-dir " + options.m_OutDir + ": cannot create (" +
+		                                   (error ? error.message () : "not a folder") + ")");
 	return jobs;
 }
 
