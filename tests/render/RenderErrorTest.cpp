@@ -33,6 +33,7 @@ TEST (RenderErrors, EachBadInputHasItsExitCodeAndLeavesNoOutput)
 		component->release ();
 		file->release ();
 	}
+	writeBytes (dir.path ("short.bin"), std::vector<char> (100, 0)); // a chunk cut off in the controls
 	const auto before = dir.list ();
 
 	const struct
@@ -69,6 +70,8 @@ TEST (RenderErrors, EachBadInputHasItsExitCodeAndLeavesNoOutput)
 	    {{in, in}, 3, "in.wav"},
 	    {{"--state", dir.path ("missing.bin"), in, out}, 3, "missing.bin"},
 	    {{"--state", dir.path ("foreign.vstpreset"), in, out}, 3, "foreign.vstpreset"},
+	    {{"--state", dir.path ("short.bin"), in, out}, 3, "short.bin"},
+	    {{"--list-presets", "--save-state", out}, 2, "--save-state"},
 	    {{"--plugin", dir.path ("none.vst3"), in, out}, 4, "none.vst3"},
 	    {{"--plugin", dir.path ("broken.so"), in, out}, 4, "broken.so"},
 	    {{"--plugin", FERROWIND_NO_EFFECT_MODULE, in, out}, 4, "no audio effect"},

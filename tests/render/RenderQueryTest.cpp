@@ -234,6 +234,16 @@ TEST (RenderQuery, StateFilesRawAndPresetLoadBack)
 	writeBytes (dir.path ("wanted.vstpreset"), presetFile (wanted, ours));
 	EXPECT_EQ (dumpState (dir, {"--state", dir.path ("wanted.vstpreset")}, "preset.bin"), wanted);
 
+	// A chunk longer than the plug-in's own loads, with a warning naming it.
+	auto padded = wanted;
+	padded.push_back (0);
+	writeBytes (dir.path ("padded.bin"), padded);
+	const auto warned = runTool ({"--plugin", kPlugIn, "--state", dir.path ("padded.bin"),
+	                              "--dump-state", dir.path ("from-padded.bin")});
+	EXPECT_EQ (warned.code, 0);
+	EXPECT_NE (warned.err.find ("padded.bin"), std::string::npos) << warned.err;
+	EXPECT_EQ (readBytes (dir.path ("from-padded.bin")), wanted);
+
 	// --set applies after --state.
 	const auto changed = dumpState (dir, {"--state", dir.path ("wanted.bin"), "--set", "Cab=Cab2"},
 	                                "changed.bin");

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace Ferrowind::Render {
@@ -90,9 +91,17 @@ CPlugInSettings::CPlugInSettings (const CRenderOptions& options, Host::PlugInsta
 	{
 		m_StateFile = options.m_StateFile;
 		m_State = readStateFile (m_StateFile, probe.classInfo ().cid);
-		// The chunk carries no signature: the plug-in's own answer is the only check there is.
+		std::vector<char> own;
+		probe.saveState (own);
+		// The chunk carries no signature: the plug-in's own answer is the only check there is,
+		// and a size unlike the plug-in's own is the only hint of a chunk from elsewhere.
 		if (probe.loadState (m_State.data (), m_State.size ()) != kResultOk)
 			throw CRenderError (kExitFile, m_StateFile + ": not a state this plug-in accepts");
+		if (!own.empty () && own.size () != m_State.size ())
+			std::fprintf (stderr,
+			              "ferrowind-render: warning: %s holds %zu bytes of state, the plug-in "
+			              "writes %zu; loaded anyway\n",
+			              m_StateFile.c_str (), m_State.size (), own.size ());
 	}
 	for (const auto& setting : options.m_Settings)
 		resolveValue (setting, probe);

@@ -58,7 +58,8 @@ void CProgress::abandon ()
 void CProgress::end (const std::string& summary)
 {
 	abandon ();
-	if (m_bLines)
+	// On a terminal the finished bar gives way to its summary.
+	if (m_bLines || m_bBar)
 	{
 		std::fprintf (stderr, "%s\n", summary.c_str ());
 		std::fflush (stderr);

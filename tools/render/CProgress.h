@@ -1,6 +1,6 @@
 #pragma once
 // Progress on stderr: a bar with percentage, speed and time left when stderr is a terminal,
-// and in batch mode one line per finished file.
+// replaced by a line per finished file; without a terminal, that line only in batch mode.
 
 #include <chrono>
 #include <string>
@@ -14,7 +14,7 @@ public:
 
 	void begin (const std::string& label, long long totalFrames, int sampleRate);
 	void update (long long doneFrames);
-	// Clears the bar; prints `summary` when lines are on.
+	// Clears the bar and prints `summary` in its place, or on its own with lines on.
 	void end (const std::string& summary);
 	// Clears the bar without a summary, e.g. before an error message.
 	void abandon ();

@@ -199,6 +199,8 @@ CRenderOptions CRenderOptions::parse (int argc, const char* const* argv)
 			      ": --list-params, --list-presets, --info and --dump-state render nothing");
 		if (options.batch ())
 			fail ("--out-dir does not go with --list-params, --list-presets, --info or --dump-state");
+		if (!options.m_SaveState.empty ())
+			fail ("--save-state writes the state after a render; without one, use --dump-state");
 		return options;
 	}
 	if (options.batch ())
