@@ -111,7 +111,8 @@ PlugInstance::~PlugInstance ()
 	m_pOutChanges->release ();
 	m_pInChanges->release ();
 	m_pHandler->release ();
-	m_pHostApp->release ();
+	// The SDK's host application does not count references (release never frees it).
+	delete m_pHostApp;
 }
 
 bool PlugInstance::start (double sampleRate, int32 maxBlock, int32 channels, int32 processMode)

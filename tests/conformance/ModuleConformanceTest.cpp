@@ -309,7 +309,9 @@ TEST_F (PluginFixture, InitializeAndTerminateTwice)
 	ASSERT_EQ (component->terminate (), kResultOk);
 	ASSERT_EQ (component->initialize (host), kResultOk);
 	EXPECT_EQ (plug->controller ()->getParameterCount (), 70);
-	host->release ();
+	// The SDK's host application ignores reference counts: let go of it, then free it.
+	ASSERT_EQ (component->terminate (), kResultOk);
+	delete host;
 }
 
 TEST_F (PluginFixture, MidiControllerMapping)
