@@ -64,6 +64,14 @@ std::string valueText (IEditController& controller, ParamID id, ParamValue norma
 	return Host::toUtf8 (text);
 }
 
+bool valueFromText (IEditController& controller, ParamID id, const std::string& text,
+                    ParamValue& normalized)
+{
+	std::u16string wide = toUtf16 (text);
+	return controller.getParamValueByString (id, reinterpret_cast<TChar*> (wide.data ()),
+	                                         normalized) == kResultOk;
+}
+
 } // namespace
 
 std::vector<std::string> CPlugInSettings::presetNames (Host::PlugInstance& plug, ParamID* id)
@@ -75,7 +83,8 @@ std::vector<std::string> CPlugInSettings::presetNames (Host::PlugInstance& plug,
 			continue;
 		std::vector<std::string> names;
 		for (int32 k = 0; k <= info.stepCount; ++k)
-			names.push_back (valueText (controller, info.id, controller.plainParamToNormalized (info.id, k)));
+			names.push_back (
+			    valueText (controller, info.id, controller.plainParamToNormalized (info.id, k)));
 		if (id)
 			*id = info.id;
 		return names;
@@ -160,8 +169,7 @@ void CPlugInSettings::resolveValue (const ParameterSetting& setting, Host::PlugI
 	if (info.flags & ParameterInfo::kIsList)
 	{
 		ParamValue normalized = 0;
-		const std::u16string wide = toUtf16 (text);
-		if (controller.getParamValueByString (info.id, const_cast<TChar*> (reinterpret_cast<const TChar*> (wide.c_str ())), normalized) != kResultOk)
+		if (!valueFromText (controller, info.id, text, normalized))
 		{
 			std::string entries;
 			for (int32 k = 0; k <= info.stepCount; ++k)
@@ -193,8 +201,7 @@ void CPlugInSettings::resolveValue (const ParameterSetting& setting, Host::PlugI
 		throw CRenderError (kExitUsage, option + ": out of range (" + plainText (low) + " to " +
 		                                    plainText (high) + ")");
 	ParamValue normalized = 0;
-	const std::u16string wide = toUtf16 (plainText (plain, true));
-	if (controller.getParamValueByString (info.id, const_cast<TChar*> (reinterpret_cast<const TChar*> (wide.c_str ())), normalized) != kResultOk)
+	if (!valueFromText (controller, info.id, plainText (plain, true), normalized))
 		throw CRenderError (kExitUsage, option + ": the plug-in does not accept \"" +
 		                                    setting.value + "\"");
 	m_Values.emplace_back (info.id, std::clamp (normalized, 0.0, 1.0));
