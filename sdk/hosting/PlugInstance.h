@@ -50,6 +50,8 @@ public:
 	ProcessContext& context () { return m_Context; }
 	bool& sendContext () { return m_bSendContext; }
 	int32 channels () const { return m_nChannels; }
+	// The factory's description of the class this instance was created from.
+	const PClassInfo& classInfo () const { return m_ClassInfo; }
 
 	// Parameter lookup by title (exact), -1 when none.
 	int64 findParameter (const std::string& title) const;
@@ -66,10 +68,12 @@ private:
 	HostParameterChanges* m_pOutChanges = nullptr;
 	HostEventList* m_pEvents = nullptr;
 	ProcessContext m_Context {};
+	PClassInfo m_ClassInfo {};
 	bool m_bSendContext = true;
 	bool m_bActive = false;
 	int32 m_nChannels = 2;
 	double m_dSampleRate = 44100;
+	int32 m_nProcessMode = kRealtime;
 };
 
 // UTF-16 to ASCII/UTF-8 for names the SDK hands out.

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# From a fresh clone to hearing the amp: installs what is missing, builds, installs the plug-in
+# into ~/.vst3 and renders the demo DI recordings through a handful of factory presets into out/,
+# printing each file with its peak and loudness.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+echo "== build (Release)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j "$(nproc)"
+
+bundle=$(sed -n 's/^FERROWIND_BUNDLE:INTERNAL=//p' build/CMakeCache.txt)
+name=$(basename "$bundle")
+plugins="$HOME/.vst3"
+echo "== install $name into $plugins"
+mkdir -p "$plugins"
+# Copy beside the old bundle first, so a host never sees half a bundle.
+rm -rf "$plugins/.$name.new"
+cp -R "$bundle" "$plugins/.$name.new"
+rm -rf "${plugins:?}/$name"
+mv "$plugins/.$name.new" "$plugins/$name"
+
+render=build/tools/render/ferrowind-render
+measure=build/tools/demo/ferrowind-measure
+mkdir -p out
+
+# preset index and the demo recording it suits
+renders=(
+  "0 guitar-di.wav"
+  "1 guitar-di.wav"
+  "2 guitar-di.wav"
+  "6 guitar-di.wav"
+  "10 guitar-di.wav"
+  "12 guitar-di.wav"
+  "4 bass-di.wav"
+)
+
+echo "== render the demo through the installed plug-in"
+files=()
+for entry in "${renders[@]}"; do
+  read -r index input <<<"$entry"
+  preset=$("$render" --plugin "$plugins/$name" --list-presets | awk -F'\t' -v i="$index" '$1 == i { print $2 }')
+  slug=$(printf '%s' "$preset" | tr 'A-Z' 'a-z' | tr -cs 'a-z0-9' '-' | sed 's/^-//; s/-$//')
+  output="out/${input%-di.wav}-$(printf '%02d' "$index")-$slug.wav"
+  echo "  $input through preset $index \"$preset\" -> $output"
+  "$render" --plugin "$plugins/$name" --preset "$index" "build/demo/$input" "$output"
+  files+=("$output")
+done
+
+echo "== results"
+"$measure" build/demo/guitar-di.wav build/demo/bass-di.wav "${files[@]}" |
+  awk -F'\t' 'NR > 1 { printf "%-52s %6s s  peak %6s dBFS  loudness %6s LUFS\n", $1, $2, $3, $4 }'
+echo "The plug-in is installed as $plugins/$name; the renders are in out/."
