@@ -60,6 +60,7 @@ std::unique_ptr<PlugInstance> PlugInstance::create (IPluginFactory* factory, std
 			return nullptr;
 		}
 		plug->m_pComponent = static_cast<IComponent*> (obj);
+		plug->m_ClassInfo = info;
 		break;
 	}
 	if (!plug->m_pComponent)
@@ -110,7 +111,8 @@ PlugInstance::~PlugInstance ()
 	m_pOutChanges->release ();
 	m_pInChanges->release ();
 	m_pHandler->release ();
-	delete m_pHostApp; // the SDK's host application does not count its references
+	// The SDK's host application does not count references (release never frees it).
+	delete m_pHostApp;
 }
 
 bool PlugInstance::start (double sampleRate, int32 maxBlock, int32 channels, int32 processMode)
@@ -129,6 +131,7 @@ bool PlugInstance::start (double sampleRate, int32 maxBlock, int32 channels, int
 	m_pProcessor->setProcessing (true);
 	m_nChannels = channels;
 	m_dSampleRate = sampleRate;
+	m_nProcessMode = processMode;
 	m_Context = {};
 	m_Context.sampleRate = sampleRate;
 	m_Context.tempo = 120;
@@ -159,7 +162,7 @@ tresult PlugInstance::process (const float* const* in, float* const* out, int32 
 	outBus.channelBuffers32 = const_cast<float**> (out);
 
 	ProcessData data {};
-	data.processMode = kRealtime;
+	data.processMode = m_nProcessMode;
 	data.symbolicSampleSize = kSample32;
 	data.numSamples = frames;
 	data.numInputs = in ? 1 : 0;
