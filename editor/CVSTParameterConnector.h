@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+// How an engine-drawn editor changes parameters. The base does nothing.
+class CVSTParameterConnector
+{
+public:
+	virtual ~CVSTParameterConnector () = default;
+	virtual void beginParameterEdit (uint32_t id) {}
+	virtual void endParameterEdit (uint32_t id) {}
+	virtual void setParameterFromEditor (uint32_t id, float normalized) {}
+};
