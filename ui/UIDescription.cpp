@@ -68,8 +68,8 @@ constexpr BuiltinColor kBuiltinColors[] = {
 	{"~ TransparentCColor", kTransparentCColor},
 };
 
-// Family used for the built-in fonts; fontconfig picks the installed face.
-constexpr const char* kBuiltinFamily = "Sans";
+// Family of the built-in fonts; fontconfig substitutes a metric-compatible face.
+constexpr const char* kBuiltinFamily = "Arial";
 
 } // namespace
 

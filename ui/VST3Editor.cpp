@@ -59,7 +59,8 @@ bool VST3Editor::open (void* parent, const char* platformType)
 		return false;
 	m_pFrame = new CFrame (m_templateSize);
 	m_pFrame->setEditor (this);
-	if (!buildFrameContent () || !m_pFrame->open (parent, platformType, getRunLoop ()))
+	bool headless = !parent && !platformType;
+	if (!buildFrameContent () || (!headless && !m_pFrame->open (parent, platformType, getRunLoop ())))
 	{
 		m_bindings.clear ();
 		delete m_pFrame;

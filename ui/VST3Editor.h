@@ -40,7 +40,8 @@ public:
 	// Returns true when the frame may take the new size.
 	virtual bool beforeSizeChange (const CRect& newSize, const CRect& oldSize);
 
-	// VSTGUIEditor
+	// VSTGUIEditor. With neither parent nor type the frame is built without a window
+	// (offscreen drawing in tests and benchmarks).
 	bool open (void* parent, const char* platformType) override;
 	void close () override;
 	CMessageResult notify (CBaseObject* sender, const char* message) override;
