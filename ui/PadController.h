@@ -20,6 +20,8 @@ public:
 	~PadController () override;
 
 	CXYPad* getPad () const { return m_pPad; }
+	Steinberg::Vst::Parameter* getXParameter () const { return m_pXParam; }
+	Steinberg::Vst::Parameter* getYParameter () const { return m_pYParam; }
 
 	CView* verifyView (CView* view, const UIAttributes& attributes, const IUIDescription* description) override;
 	void valueChanged (CControl* control) override;
