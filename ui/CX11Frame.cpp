@@ -43,7 +43,6 @@ CX11Frame::CX11Frame (IPlatformFrameCallback* callback, const CRect& size, ::Win
 	long info[2] = {0, kXEmbedMapped};
 	XChangeProperty (m_pDisplay, m_window, xembedInfo, xembedInfo, 32, PropModeReplace,
 	                 reinterpret_cast<unsigned char*> (info), 2);
-	m_repaintAtom = XInternAtom (m_pDisplay, "FERROWIND_REPAINT", False);
 	m_pWindowSurface = cairo_xlib_surface_create (m_pDisplay, m_window, DefaultVisual (m_pDisplay, screen),
 	                                              static_cast<int> (width), static_cast<int> (height));
 	createBackBuffer ();
@@ -96,19 +95,8 @@ void CX11Frame::invalidRect (const CRect& r)
 	bounded.bound (m_size);
 	if (bounded.isEmpty ())
 		return;
+	// Painted after the events being handled, or on the editor's next timer tick.
 	m_dirty.unite (bounded);
-	if (m_bRepaintPosted || !m_pDisplay || !m_window)
-		return;
-	// One message to ourselves per batch of invalidations; the paint happens when the
-	// host's run loop hands us the connection again.
-	XEvent event {};
-	event.xclient.type = ClientMessage;
-	event.xclient.window = m_window;
-	event.xclient.message_type = m_repaintAtom;
-	event.xclient.format = 32;
-	XSendEvent (m_pDisplay, m_window, False, NoEventMask, &event);
-	XFlush (m_pDisplay);
-	m_bRepaintPosted = true;
 }
 
 void CX11Frame::setSize (const CRect& r)
@@ -126,7 +114,8 @@ void CX11Frame::setSize (const CRect& r)
 
 void CX11Frame::redrawNow ()
 {
-	paint ();
+	// Xlib may already hold events it read while flushing; the socket then stays quiet.
+	processEvents ();
 }
 
 void PLUGIN_API CX11Frame::onFDIsSet (Steinberg::Linux::FileDescriptor)
@@ -177,10 +166,6 @@ void CX11Frame::handleEvent (XEvent& event)
 			m_dirty.unite (CRect (CPoint (event.xexpose.x, event.xexpose.y),
 			                      CPoint (event.xexpose.width, event.xexpose.height)));
 			break;
-		case ClientMessage:
-			if (event.xclient.message_type == m_repaintAtom)
-				m_bRepaintPosted = false;
-			break;
 		case ButtonPress:
 		{
 			const XButtonEvent& b = event.xbutton;
@@ -219,9 +204,14 @@ void CX11Frame::handleEvent (XEvent& event)
 		}
 		case MotionNotify:
 		{
-			// Only the latest position of a burst matters.
-			while (XCheckTypedWindowEvent (m_pDisplay, m_window, MotionNotify, &event))
+			// Only the latest of consecutive moves matters; never reach past a button event.
+			XEvent next;
+			while (XEventsQueued (m_pDisplay, QueuedAlready) > 0)
 			{
+				XPeekEvent (m_pDisplay, &next);
+				if (next.type != MotionNotify || next.xmotion.window != m_window)
+					break;
+				XNextEvent (m_pDisplay, &event);
 			}
 			const XMotionEvent& m = event.xmotion;
 			m_pCallback->platformOnMouseMoved (CPoint (m.x, m.y), buttonState (m.state, 0));

@@ -46,12 +46,10 @@ private:
 	Steinberg::Linux::IRunLoop* m_pRunLoop;
 	Display* m_pDisplay {nullptr};
 	::Window m_window {0};
-	Atom m_repaintAtom {0};
 	cairo_surface_t* m_pWindowSurface {nullptr};
 	cairo_surface_t* m_pBackBuffer {nullptr};
 	CRect m_size;
 	CRect m_dirty;
-	bool m_bRepaintPosted {false};
 	Time m_lastClickTime {0};
 	int m_lastClickX {-100};
 	int m_lastClickY {-100};

@@ -27,7 +27,8 @@ public:
 	virtual ~IPlatformFrame () = default;
 	virtual void invalidRect (const CRect& r) = 0;
 	virtual void setSize (const CRect& r) = 0;
-	// Paints what is invalid now instead of at the next event.
+	// Handles what the window system has queued and paints what is invalid; the editor
+	// calls it after every timer tick.
 	virtual void redrawNow () = 0;
 	virtual void* getNativeHandle () const = 0;
 };

@@ -18,8 +18,16 @@ constexpr Steinberg::int16 kHostKeyEnter = 19;
 } // namespace
 
 VSTGUIEditor::VSTGUIEditor (Steinberg::Vst::EditController* controller, Steinberg::ViewRect* size)
-: EditorView (controller, size), m_pTimer (std::make_unique<CVSTGUITimer> (this, 100))
+: EditorView (controller, size), m_pTimer (std::make_unique<CVSTGUITimer> (&m_timerRelay, 100))
 {
+}
+
+CMessageResult VSTGUIEditor::TimerRelay::notify (CBaseObject* sender, const char* message)
+{
+	CMessageResult result = m_pEditor->notify (sender, message);
+	if (CFrame* frame = m_pEditor->getFrame (); frame && frame->getPlatformFrame ())
+		frame->getPlatformFrame ()->redrawNow ();
+	return result;
 }
 
 VSTGUIEditor::~VSTGUIEditor ()

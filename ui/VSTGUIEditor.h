@@ -39,7 +39,19 @@ public:
 	Steinberg::tresult PLUGIN_API onSize (Steinberg::ViewRect* newSize) override;
 
 protected:
+	// Passes timer ticks to the editor, then lets the window paint.
+	class TimerRelay : public CBaseObject
+	{
+	public:
+		explicit TimerRelay (VSTGUIEditor* editor) : m_pEditor (editor) {}
+		CMessageResult notify (CBaseObject* sender, const char* message) override;
+
+	private:
+		VSTGUIEditor* m_pEditor;
+	};
+
 	CFrame* m_pFrame {nullptr};
+	TimerRelay m_timerRelay {this};
 	std::unique_ptr<CVSTGUITimer> m_pTimer;
 	void* m_pRunLoop {nullptr};
 	Steinberg::FUnknown* m_pRunLoopRef {nullptr};

@@ -2,11 +2,11 @@
 
 #include "pluginterfaces/gui/iplugview.h"
 
-#include <X11/Xlib.h>
-
 #include <chrono>
 #include <cstdint>
 #include <vector>
+
+struct _XDisplay;
 
 // A Linux host's side of an editor: a top-level X window, IPlugFrame with IRunLoop, and a
 // poll loop serving the plug-in's file descriptors and timers.
@@ -17,7 +17,7 @@ public:
 	~CTestHost ();
 
 	bool isValid () const { return m_window != 0; }
-	::Window getWindow () const { return m_window; }
+	unsigned long getWindow () const { return m_window; }
 
 	// Serves events and timers for the given time.
 	void run (int milliseconds);
@@ -70,8 +70,8 @@ private:
 		std::chrono::steady_clock::time_point next;
 	};
 
-	Display* m_pDisplay {nullptr};
-	::Window m_window {0};
+	_XDisplay* m_pDisplay {nullptr};
+	unsigned long m_window {0};
 	std::vector<Handler> m_handlers;
 	std::vector<Timer> m_timers;
 	Steinberg::uint32 m_refs {1};
