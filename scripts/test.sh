@@ -24,3 +24,19 @@ configure build-asan -DFERROWIND_SANITIZE=address,undefined -DFERROWIND_BENCH=OF
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs")
+
+echo "== thread sanitizer: state and preset loads against a running audio thread"
+configure build-tsan -DFERROWIND_SANITIZE=thread -DFERROWIND_BENCH=OFF
+cmake --build build-tsan -j "$jobs" --target ferrowind_concurrency_tests
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  build-tsan/tests/concurrency/ferrowind_concurrency_tests
+
+echo "== libFuzzer: arbitrary state chunks"
+configure build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DFERROWIND_SANITIZE=address,undefined,fuzzer-no-link -DFERROWIND_FUZZ=ON \
+  -DFERROWIND_TESTS=ON -DFERROWIND_BENCH=OFF
+cmake --build build-fuzz -j "$jobs" --target ferrowind_state_fuzzer
+rm -rf build-fuzz/corpus && mkdir -p build-fuzz/corpus && cp tests/fuzz/seeds/* build-fuzz/corpus/
+build-fuzz/tests/fuzz/ferrowind_state_fuzzer -runs=20000 -max_len=512 -seed=1 \
+  build-fuzz/corpus > build-fuzz/fuzz.log 2>&1 || { tail -n 40 build-fuzz/fuzz.log; exit 1; }
+tail -n 2 build-fuzz/fuzz.log

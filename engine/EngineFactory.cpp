@@ -1,0 +1,8 @@
+#include "engine/EngineFactory.h"
+
+#include "engine/CDozizOvivEraZiza.h"
+
+CPlugIn* createPlugIn()
+{
+    return new CDozizOvivEraZiza();
+}

@@ -1,0 +1,392 @@
+#include "host/Processor.h"
+
+#include "host/CVSTMidiEventList.h"
+#include "host/CVSTParamUpdateQueue.h"
+#include "host/Parameters.h"
+
+#include "engine/EngineFactory.h"
+
+#include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/vst/ivstmidicontrollers.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace Rave2RAV3 {
+
+namespace {
+
+bool isParameterKind (uint32 kind)
+{
+	return kind == 100 || kind == 102 || kind == 104 || kind == 106;
+}
+
+bool hasText (const char* text) { return text && text[0]; }
+
+// Room for well over a hundred state or preset loads between two blocks.
+constexpr uint32 kCommandCapacity = 16384;
+
+} // namespace
+
+Processor::Processor () : m_Commands (kCommandCapacity)
+{
+	createEngine (true);
+}
+
+Processor::~Processor ()
+{
+	delete m_pMidiEventList;
+	delete m_pPlugIn;
+}
+
+FUnknown* Processor::createInstance (void*)
+{
+	return static_cast<IAudioProcessor*> (new Processor);
+}
+
+void Processor::createEngine (bool copyQueueOptions)
+{
+	m_pPlugIn = createPlugIn ();
+	m_pPlugIn->setUp ();
+	m_nLatencySamples = static_cast<int32> (m_pPlugIn->m_fOptions[0]);
+	m_bHasAuxInput = m_pPlugIn->m_nOptions[4] != 0;
+	if (copyQueueOptions)
+	{
+		m_bUseQueues = m_pPlugIn->m_nOptions[5] != 0;
+		m_nQueueGranularity = m_pPlugIn->m_nOptions[6];
+	}
+	publishLatency ();
+	m_uReportedLatency = m_uEngineLatency.load ();
+}
+
+tresult PLUGIN_API Processor::initialize (FUnknown* context)
+{
+	m_Units.clear ();
+	m_MeterPositions.clear ();
+	tresult result = SingleComponentEffect::initialize (context);
+	if (result == kResultOk)
+	{
+		// Busses in the order output, main input, auxiliary input, events.
+		addAudioOutput (STR16 ("Audio Output"), SpeakerArr::kStereo);
+		if (!m_pPlugIn || !m_pPlugIn->m_bOutputOnly)
+		{
+			addAudioInput (STR16 ("AudioInput"), SpeakerArr::kStereo);
+			if (m_bHasAuxInput)
+				addAudioInput (STR16 ("AuxInput"), SpeakerArr::kStereo, kAux);
+		}
+		addEventInput (STR16 ("Event Input"), 16);
+
+		if (!m_pPlugIn)
+			createEngine (true);
+
+		delete m_pMidiEventList;
+		m_pMidiEventList = new CVSTMidiEventList (m_pPlugIn);
+		HostExchangeMessage message {};
+		message.pMidiEventList = m_pMidiEventList;
+		m_pPlugIn->hostExchange (5, &message);
+
+		const uint32 count = m_pPlugIn->m_Controls.count ();
+		m_uControlCount = count;
+		m_pShadow.reset (new std::atomic<float>[count]);
+		for (uint32 p = 0; p < count; ++p)
+			m_pShadow[p].store (m_pPlugIn->getControlValue (p), std::memory_order_relaxed);
+		float x = 0, y = 0;
+		m_pPlugIn->getJoystickXY (x, y);
+		m_fShadowJoystickX.store (x);
+		m_fShadowJoystickY.store (y);
+
+		if (m_bUseQueues)
+		{
+			m_ppParamQueues = new CVSTParamUpdateQueue*[count];
+			for (uint32 p = 0; p < count; ++p)
+				m_ppParamQueues[p] = nullptr;
+		}
+		addControlParameters (count);
+		addExtraParameters ();
+		for (auto& line : m_pBypassDelay)
+		{
+			line.reset (new float[kBypassDelaySize]);
+			std::memset (line.get (), 0, kBypassDelaySize * sizeof (float));
+		}
+		m_uBypassWrite = 0;
+	}
+	addUnitsAndPresets ();
+	return result;
+}
+
+void Processor::addControlParameters (uint32 count)
+{
+	for (uint32 p = 0; p < count; ++p)
+	{
+		const CEngineControl* r = m_pPlugIn->m_Controls.get (p);
+		if (!r)
+			continue;
+		const double d = m_pPlugIn->getControlValue (p);
+		if (m_bUseQueues)
+			m_ppParamQueues[p] = new CVSTParamUpdateQueue (r->fMin, r->fMax, &m_nQueueGranularity);
+		const UString128 title (r->pszName);
+		if (r->uKind == 103)
+		{
+			auto* meter = new PeakParameter (ParameterInfo::kIsReadOnly, p, title);
+			meter->setNormalized (0);
+			parameters.addParameter (meter);
+			m_MeterPositions.push_back (static_cast<int32> (p));
+			continue;
+		}
+		if (!isParameterKind (r->uKind))
+			continue;
+		if (r->uDataType == 3)
+		{
+			auto* list = new StringListParameter (
+			    title, p, nullptr, ParameterInfo::kCanAutomate | ParameterInfo::kIsList, 0);
+			const char* item = r->pszEnumList ? r->pszEnumList : "";
+			for (;;)
+			{
+				const char* end = std::strchr (item, ',');
+				const size_t length = end ? static_cast<size_t> (end - item) : std::strlen (item);
+				char text[128] = {};
+				std::memcpy (text, item, length < 127 ? length : 127);
+				const char* shown = text;
+				if (std::strcmp (text, "SWITCH_OFF") == 0)
+					shown = "OFF";
+				else if (std::strcmp (text, "SWITCH_ON") == 0)
+					shown = "ON";
+				list->appendString (UString128 (shown));
+				if (!end)
+					break;
+				item = end + 1;
+			}
+			parameters.addParameter (list);
+			continue;
+		}
+		const UString128 units (r->pszUnits ? r->pszUnits : "");
+		Parameter* parameter;
+		if (r->bLogTaper)
+			parameter = new LogParameter (title, p, units, r->fMin, r->fMax, d, 0,
+			                              ParameterInfo::kCanAutomate, 0);
+		else if (r->bVoltOctaveTaper)
+			parameter = new VoltOctaveParameter (title, p, units, r->fMin, r->fMax, d, 0,
+			                                     ParameterInfo::kCanAutomate, 0);
+		else
+			parameter = new RangeParameter (title, p, units, r->fMin, r->fMax, d, 0,
+			                                ParameterInfo::kCanAutomate, 0);
+		parameter->setPrecision (r->uDataType == 0 ? 0 : static_cast<int32> (r->uPrecision));
+		parameters.addParameter (parameter);
+	}
+}
+
+void Processor::addExtraParameters ()
+{
+	auto addRange = [this] (const char* title, ParamID id, ParamValue def, int32 flags,
+	                        int32 precision) {
+		auto* parameter =
+		    new RangeParameter (UString128 (title), id, STR16 (""), 0, 1, def, 0, flags, 0);
+		if (precision >= 0)
+			parameter->setPrecision (precision);
+		parameters.addParameter (parameter);
+	};
+	if (m_pPlugIn)
+	{
+		addRange ("VectorJoystick X", kJoystickXId, 0.5, ParameterInfo::kCanAutomate, 2);
+		addRange ("VectorJoystick Y", kJoystickYId, 0.5, ParameterInfo::kCanAutomate, 2);
+		for (int k = 0; k < 3; ++k)
+			if (hasText (m_pPlugIn->m_pszButtonName[k]))
+				addRange (m_pPlugIn->m_pszButtonName[k], kButtonId + k, 0,
+				          ParameterInfo::kCanAutomate, 0);
+	}
+	addRange ("Bypass", kBypassId, 0, ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass, -1);
+	static const struct
+	{
+		const char* title;
+		ParamID id;
+	} kMidi[] = {
+	    {"PitchBend", kPitchBendId},       {"MIDI Vol", kVolumeId},
+	    {"MIDI Pan", kPanId},              {"MIDI Mod Wheel", kModWheelId},
+	    {"MIDI Expression", kExpressionId}, {"MIDI Channel Pressure", kChannelPressureId},
+	    {"MIDI Sustain Pedal", kSustainId}, {"All Notes Off", kAllNotesOffId},
+	};
+	for (const auto& m : kMidi)
+		addRange (m.title, m.id, 0, ParameterInfo::kCanAutomate, 1);
+}
+
+void Processor::addUnitsAndPresets ()
+{
+	int32 named = 0;
+	if (m_pPlugIn)
+		for (const char* name : m_pPlugIn->m_pszPresetName)
+			named += hasText (name) ? 1 : 0;
+	m_Units.push_back (IPtr<Unit> (new Unit (STR16 ("RootUnit"), 1, 0, kNoProgramListId), false));
+	if (named == 0)
+		return;
+	m_Units.push_back (IPtr<Unit> (new Unit (STR16 ("PresetsUnit"), 0, 1, kPresetsId), false));
+	auto* presets = new StringListParameter (
+	    STR16 ("Factory Presets"), kPresetsId, STR16 (""),
+	    ParameterInfo::kIsProgramChange | ParameterInfo::kIsList, 0);
+	for (const char* name : m_pPlugIn->m_pszPresetName)
+		if (hasText (name))
+			presets->appendString (UString128 (name));
+	parameters.addParameter (presets);
+}
+
+tresult PLUGIN_API Processor::terminate ()
+{
+	m_MeterPositions.clear ();
+	if (m_ppParamQueues)
+	{
+		for (uint32 p = 0; p < m_uControlCount; ++p)
+			delete m_ppParamQueues[p];
+		delete[] m_ppParamQueues;
+		m_ppParamQueues = nullptr;
+	}
+	delete m_pMidiEventList;
+	m_pMidiEventList = nullptr;
+	return SingleComponentEffect::terminate ();
+}
+
+tresult PLUGIN_API Processor::setBusArrangements (SpeakerArrangement* inputs, int32 numIns,
+                                                  SpeakerArrangement* outputs, int32 numOuts)
+{
+	if (m_pPlugIn && m_pPlugIn->m_bOutputOnly)
+	{
+		if (numIns != 0 || numOuts != 1 || !outputs || outputs[0] != SpeakerArr::kStereo)
+			return kResultFalse;
+	}
+	else
+	{
+		if (numIns != 1 || numOuts != 1 || !inputs || !outputs || inputs[0] != outputs[0])
+			return kResultFalse;
+		// The per-frame path carries at most two channels.
+		const int32 channels = SpeakerArr::getChannelCount (outputs[0]);
+		if (channels < 1 || channels > 2)
+			return kResultFalse;
+	}
+	return SingleComponentEffect::setBusArrangements (inputs, numIns, outputs, numOuts);
+}
+
+void Processor::prepareEngine (double sampleRate)
+{
+	m_pPlugIn->m_nSampleRate = static_cast<int> (sampleRate);
+	m_pPlugIn->prepare ();
+	publishLatency ();
+}
+
+tresult PLUGIN_API Processor::setupProcessing (ProcessSetup& setup)
+{
+	if (!m_pPlugIn)
+		createEngine (false);
+	prepareEngine (setup.sampleRate);
+	return SingleComponentEffect::setupProcessing (setup);
+}
+
+tresult PLUGIN_API Processor::setActive (TBool state)
+{
+	if (state)
+	{
+		if (!m_pPlugIn)
+			createEngine (false);
+		// Writes queued while active belong to the engine before it is prepared again.
+		applyPendingCommands ();
+		prepareEngine (processSetup.sampleRate);
+		std::memset (m_pBypassDelay[0].get (), 0, kBypassDelaySize * sizeof (float));
+		std::memset (m_pBypassDelay[1].get (), 0, kBypassDelaySize * sizeof (float));
+	}
+	else
+	{
+		// The audio thread has stopped: whatever it did not take is applied now.
+		applyPendingCommands ();
+	}
+	SingleComponentEffect::setActive (state);
+	return kResultOk;
+}
+
+void Processor::publishLatency ()
+{
+	const float latency = m_pPlugIn ? m_pPlugIn->m_fOptions[0] : 0.0f;
+	m_uEngineLatency.store (latency > 0 ? static_cast<uint32> (latency) : 0,
+	                        std::memory_order_relaxed);
+}
+
+uint32 PLUGIN_API Processor::getLatencySamples ()
+{
+	m_uReportedLatency = m_uEngineLatency.load (std::memory_order_relaxed);
+	return m_uReportedLatency;
+}
+
+void Processor::notifyLatencyIfChanged ()
+{
+	if (m_uEngineLatency.load (std::memory_order_relaxed) == m_uReportedLatency)
+		return;
+	if (componentHandler)
+		componentHandler->restartComponent (kLatencyChanged);
+	else
+		m_uReportedLatency = m_uEngineLatency.load (std::memory_order_relaxed);
+}
+
+uint32 PLUGIN_API Processor::getTailSamples ()
+{
+	if (!m_pPlugIn)
+		return 0;
+	if (m_pPlugIn->m_nOptions[7] == 1)
+		return kInfiniteTail;
+	return static_cast<uint32> (m_pPlugIn->m_fOptions[1] / 1000.0 * processSetup.sampleRate);
+}
+
+tresult PLUGIN_API Processor::getMidiControllerAssignment (int32 busIndex, int16,
+                                                           CtrlNumber controller, ParamID& id)
+{
+	if (!m_pPlugIn || busIndex != 0)
+		return kResultFalse;
+	switch (controller)
+	{
+		case kCtrlModWheel: id = kModWheelId; return kResultOk;
+		case kCtrlVolume: id = kVolumeId; return kResultOk;
+		case kCtrlPan: id = kPanId; return kResultOk;
+		case kCtrlExpression: id = kExpressionId; return kResultOk;
+		case kCtrlSustainOnOff: id = kSustainId; return kResultOk;
+		case kCtrlAllNotesOff: id = kAllNotesOffId; return kResultOk;
+		case kAfterTouch: id = kChannelPressureId; return kResultOk;
+		case kPitchBend: id = kPitchBendId; return kResultOk;
+		default: break;
+	}
+	bool found = false;
+	const uint32 count = m_pPlugIn->m_Controls.count ();
+	for (uint32 p = 0; p < count; ++p)
+	{
+		const CEngineControl* r = m_pPlugIn->m_Controls.get (p);
+		if (r && r->bMidiLearn && r->uMidiController == static_cast<uint32> (controller))
+		{
+			id = p;
+			found = true;
+		}
+	}
+	if (found)
+		return kResultOk;
+	id = 0;
+	return kResultFalse;
+}
+
+tresult PLUGIN_API Processor::setParamNormalized (ParamID id, ParamValue value)
+{
+	const tresult result = SingleComponentEffect::setParamNormalized (id, value);
+	if (m_pPlugIn)
+	{
+		GuiMessageRecord message {};
+		message.uMessage = kGuiParameterChanged;
+		message.nParamIndex = static_cast<int32> (id);
+		message.dParamValue = value;
+		m_pPlugIn->guiMessage (&message);
+	}
+	if (result == kResultOk && id == kPresetsId)
+		loadFactoryPreset (value);
+	notifyLatencyIfChanged ();
+	return result;
+}
+
+tresult PLUGIN_API Processor::queryInterface (const TUID iid, void** obj)
+{
+	QUERY_INTERFACE (iid, obj, IMidiMapping::iid, IMidiMapping)
+	QUERY_INTERFACE (iid, obj, IUnitInfo::iid, IUnitInfo)
+	return SingleComponentEffect::queryInterface (iid, obj);
+}
+
+} // namespace Rave2RAV3

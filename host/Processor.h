@@ -1,0 +1,156 @@
+#pragma once
+// One effect instance: VST 3 audio processor and edit controller in one object. Turns the
+// engine's control list into host parameters, drives the engine frame by frame, reports meters,
+// and saves, restores and presets the engine's controls.
+
+#include "host/EngineCommandQueue.h"
+#include "sdk/plugin/SingleComponentEffect.h"
+
+#include "engine/CPlugIn.h"
+#include "engine/HostTimeInfo.h"
+
+#include "pluginterfaces/vst/ivstevents.h"
+#include "pluginterfaces/vst/ivstmidicontrollers.h"
+#include "pluginterfaces/vst/ivstunits.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Rave2RAV3 {
+
+class CVSTMidiEventList;
+class CVSTParamUpdateQueue;
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+class Processor : public SingleComponentEffect, public IMidiMapping
+{
+public:
+	// Fixed IDs of the parameters that are not engine controls.
+	static constexpr ParamID kButtonId = 0x8000;
+	static constexpr ParamID kJoystickXId = 0x8005;
+	static constexpr ParamID kJoystickYId = 0x8006;
+	static constexpr ParamID kBypassId = 0x808;
+	static constexpr ParamID kPitchBendId = 0x800;
+	static constexpr ParamID kModWheelId = 0x801;
+	static constexpr ParamID kVolumeId = 0x802;
+	static constexpr ParamID kPanId = 0x803;
+	static constexpr ParamID kExpressionId = 0x804;
+	static constexpr ParamID kSustainId = 0x805;
+	static constexpr ParamID kChannelPressureId = 0x806;
+	static constexpr ParamID kAllNotesOffId = 0x807;
+	static constexpr ParamID kPresetsId = 0x70727374;
+
+	Processor ();
+	~Processor () override;
+
+	// Set-up
+	tresult PLUGIN_API initialize (FUnknown* context) SMTG_OVERRIDE;
+	tresult PLUGIN_API terminate () SMTG_OVERRIDE;
+	tresult PLUGIN_API setBusArrangements (SpeakerArrangement* inputs, int32 numIns,
+	                                       SpeakerArrangement* outputs,
+	                                       int32 numOuts) SMTG_OVERRIDE;
+	tresult PLUGIN_API setupProcessing (ProcessSetup& setup) SMTG_OVERRIDE;
+	tresult PLUGIN_API setActive (TBool state) SMTG_OVERRIDE;
+	uint32 PLUGIN_API getLatencySamples () SMTG_OVERRIDE;
+	uint32 PLUGIN_API getTailSamples () SMTG_OVERRIDE;
+	tresult PLUGIN_API getMidiControllerAssignment (int32 busIndex, int16 channel,
+	                                                CtrlNumber midiControllerNumber,
+	                                                ParamID& id) SMTG_OVERRIDE;
+	tresult PLUGIN_API setParamNormalized (ParamID id, ParamValue value) SMTG_OVERRIDE;
+
+	// Audio path
+	tresult PLUGIN_API process (ProcessData& data) SMTG_OVERRIDE;
+
+	// State and presets
+	tresult PLUGIN_API getState (IBStream* state) SMTG_OVERRIDE;
+	tresult PLUGIN_API setState (IBStream* state) SMTG_OVERRIDE;
+	tresult PLUGIN_API setComponentState (IBStream* state) SMTG_OVERRIDE;
+
+	// Units and the factory-preset list
+	int32 PLUGIN_API getUnitCount () SMTG_OVERRIDE;
+	tresult PLUGIN_API getUnitInfo (int32 unitIndex, UnitInfo& info) SMTG_OVERRIDE;
+	int32 PLUGIN_API getProgramListCount () SMTG_OVERRIDE;
+	tresult PLUGIN_API getProgramListInfo (int32 listIndex, ProgramListInfo& info) SMTG_OVERRIDE;
+	tresult PLUGIN_API getProgramName (ProgramListID listId, int32 programIndex,
+	                                   String128 name) SMTG_OVERRIDE;
+	tresult PLUGIN_API getProgramInfo (ProgramListID, int32, Steinberg::Vst::CString, String128) SMTG_OVERRIDE;
+	tresult PLUGIN_API hasProgramPitchNames (ProgramListID, int32) SMTG_OVERRIDE;
+	tresult PLUGIN_API getProgramPitchName (ProgramListID, int32, int16, String128) SMTG_OVERRIDE;
+	UnitID PLUGIN_API getSelectedUnit () SMTG_OVERRIDE { return m_nSelectedUnit; }
+	tresult PLUGIN_API selectUnit (UnitID id) SMTG_OVERRIDE;
+	tresult PLUGIN_API getUnitByBus (MediaType, BusDirection, int32, int32,
+	                                 UnitID&) SMTG_OVERRIDE;
+	tresult PLUGIN_API setUnitProgramData (int32, int32, IBStream*) SMTG_OVERRIDE;
+
+	CPlugIn* getPlugIn () const { return m_pPlugIn; }
+
+	static FUnknown* createInstance (void*);
+
+	OBJ_METHODS (Processor, SingleComponentEffect)
+	tresult PLUGIN_API queryInterface (const TUID iid, void** obj) SMTG_OVERRIDE;
+	REFCOUNT_METHODS (SingleComponentEffect)
+
+protected:
+	// Set-up helpers
+	void createEngine (bool copyQueueOptions);
+	void addControlParameters (uint32 count);
+	void addExtraParameters ();
+	void addUnitsAndPresets ();
+	void prepareEngine (double sampleRate);
+	void notifyLatencyIfChanged ();
+	void publishLatency ();
+
+	// Audio path helpers
+	bool applyParameterChanges (ProcessData& data);
+	void applyControlChange (ParamID id, ParamValue value);
+	void dispatchMidiEvent (const Event& event);
+	void writeMeters (ProcessData& data, bool silent);
+	void applyPendingCommands ();
+	void bypassBlock (ProcessData& data, int32 channels);
+	void runFrames (ProcessData& data, int32 channels, HostTimeInfo& info, void* message);
+
+	// Engine writes from the main thread: straight to the engine while inactive, else queued
+	// for the audio thread.
+	bool submitEngineWrites (const EngineCommand* commands, uint32 count);
+	void applyEngineCommand (const EngineCommand& command);
+	void refreshShadow (uint32 position);
+
+	// State and presets
+	void loadFactoryPreset (ParamValue normalized);
+	void syncLinkedControls ();
+	void setParamFromController (ParamID id, ParamValue normalized);
+	uint32 chunkSize () const;
+
+	int32 m_nLatencySamples = 0;
+	CPlugIn* m_pPlugIn = nullptr;
+	std::atomic<bool> m_bBypass {false};
+	std::vector<int32> m_MeterPositions;
+	bool m_bHasAuxInput = false;
+	CVSTParamUpdateQueue** m_ppParamQueues = nullptr;
+	int32 m_nQueueGranularity = 0;
+	bool m_bUseQueues = false;
+	CVSTMidiEventList* m_pMidiEventList = nullptr;
+	std::vector<IPtr<Unit>> m_Units;
+	std::map<ProgramListID, IPtr<ProgramList>> m_ProgramLists;
+	int32 m_nSelectedUnit = 0;
+
+	// What the main thread knows of the engine while the audio thread owns it.
+	uint32 m_uControlCount = 0;
+	std::unique_ptr<std::atomic<float>[]> m_pShadow;
+	std::atomic<float> m_fShadowJoystickX {0.0f};
+	std::atomic<float> m_fShadowJoystickY {0.0f};
+	EngineCommandQueue m_Commands;
+	std::atomic<uint32> m_uEngineLatency {0}; // published by whichever thread owns the engine
+	uint32 m_uReportedLatency = 0;            // what the host was last told
+
+	// Bypass keeps the track aligned: input delayed by the reported latency.
+	static constexpr uint32 kBypassDelaySize = 4096;
+	std::unique_ptr<float[]> m_pBypassDelay[2];
+	uint32 m_uBypassWrite = 0;
+};
+
+} // namespace Rave2RAV3

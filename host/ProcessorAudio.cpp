@@ -1,0 +1,311 @@
+#include "host/Processor.h"
+
+#include "host/CVSTMidiEventList.h"
+#include "host/CVSTParamUpdateQueue.h"
+#include "host/ValueMappings.h"
+
+#include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/vst/ivstparameterchanges.h"
+
+#include <cmath>
+#include <xmmintrin.h>
+
+namespace Rave2RAV3 {
+
+namespace {
+
+// Flush-to-zero and denormals-are-zero for the duration of one process call, on the thread
+// that actually runs the audio; the host's own mode comes back afterwards.
+class DenormalGuard
+{
+public:
+	DenormalGuard () : m_uSaved (_mm_getcsr ()) { _mm_setcsr (m_uSaved | 0x8040); }
+	~DenormalGuard () { _mm_setcsr (m_uSaved); }
+
+private:
+	unsigned m_uSaved;
+};
+
+int32 toMidi7 (double v) { return static_cast<int32> (v * 127.0); }
+
+} // namespace
+
+tresult PLUGIN_API Processor::process (ProcessData& data)
+{
+	if (!m_pPlugIn)
+		return kResultFalse;
+	DenormalGuard denormals;
+
+	applyPendingCommands ();
+	AudioBus* outBus = getAudioOutput (0);
+	const int32 channels = outBus ? SpeakerArr::getChannelCount (outBus->getArrangement ()) : 0;
+
+	// Parameter changes come first: hosts flush them in blocks without audio.
+	applyParameterChanges (data);
+	publishLatency ();
+
+	const bool outputOnly = m_pPlugIn->m_bOutputOnly;
+	const bool haveOutput = data.numOutputs > 0 && data.outputs &&
+	                        data.outputs[0].channelBuffers32 &&
+	                        data.outputs[0].numChannels >= channels;
+	const bool haveInput = data.numInputs > 0 && data.inputs && data.inputs[0].channelBuffers32 &&
+	                       data.inputs[0].numChannels >= channels;
+	if (channels < 1 || channels > 2 || data.numSamples <= 0 || !haveOutput ||
+	    (!outputOnly && !haveInput))
+		return kResultOk;
+
+	HostTimeInfo info {};
+	HostExchangeMessage message {};
+	if (data.processContext)
+	{
+		const ProcessContext& context = *data.processContext;
+		info.uSamplePosition = static_cast<uint32> (static_cast<int64> (context.projectTimeSamples));
+		info.dSeconds = static_cast<double> (info.uSamplePosition) *
+		                (1.0 / static_cast<double> (m_pPlugIn->m_nSampleRate));
+		info.dTempo = context.tempo;
+		info.fTimeSigNumerator = static_cast<float> (context.timeSigNumerator);
+		info.uTimeSigDenominator = static_cast<uint32> (context.timeSigDenominator);
+		message.pHostInfo = &info;
+		message.uCount = 0xFFFFFFFF;
+		m_pPlugIn->hostExchange (2, &message);
+	}
+	message.uCount = 0xFFFFFFFF;
+
+	if (!outputOnly && m_bBypass.load (std::memory_order_relaxed))
+	{
+		bypassBlock (data, channels);
+		writeMeters (data, true);
+		return kResultOk;
+	}
+
+	m_pMidiEventList->setEventList (data.inputEvents);
+	runFrames (data, channels, info, &message);
+	writeMeters (data, false);
+	return kResultOk;
+}
+
+void Processor::runFrames (ProcessData& data, int32 channels, HostTimeInfo& info, void* msg)
+{
+	auto* message = static_cast<HostExchangeMessage*> (msg);
+	IEventList* events = data.inputEvents;
+	const int32 eventCount = events ? events->getEventCount () : 0;
+	int32 eventIndex = 0;
+	Event event {};
+	bool haveEvent = eventCount > 0 && events->getEvent (0, event) == kResultOk;
+
+	const bool outputOnly = m_pPlugIn->m_bOutputOnly;
+	float* const* in = outputOnly ? nullptr : data.inputs[0].channelBuffers32;
+	float* const* out = data.outputs[0].channelBuffers32;
+	const uint32 mask = kBypassDelaySize - 1;
+	const double secondsPerSample = 1.0 / static_cast<double> (m_pPlugIn->m_nSampleRate);
+
+	float inFrame[2];
+	float outFrame[2];
+	for (int32 i = 0; i < data.numSamples; ++i)
+	{
+		while (haveEvent && event.sampleOffset == i)
+		{
+			dispatchMidiEvent (event);
+			++eventIndex;
+			haveEvent = eventIndex < eventCount && events->getEvent (eventIndex, event) == kResultOk;
+		}
+		inFrame[0] = inFrame[1] = 0.0f;
+		outFrame[0] = outFrame[1] = 0.0f;
+		if (!outputOnly)
+		{
+			for (int32 c = 0; c < channels; ++c)
+			{
+				inFrame[c] = in[c][i];
+				m_pBypassDelay[c][m_uBypassWrite] = in[c][i];
+			}
+			m_uBypassWrite = (m_uBypassWrite + 1) & mask;
+		}
+		m_pPlugIn->processFrame (inFrame, outFrame, static_cast<uint32> (channels),
+		                         static_cast<uint32> (channels));
+		out[0][i] = outFrame[0];
+		if (channels == 2)
+			out[1][i] = outFrame[1];
+		info.uSamplePosition += 1;
+		info.dSeconds = static_cast<double> (info.uSamplePosition) * secondsPerSample;
+		m_pPlugIn->hostExchange (2, message);
+	}
+}
+
+void Processor::bypassBlock (ProcessData& data, int32 channels)
+{
+	const uint32 mask = kBypassDelaySize - 1;
+	uint32 latency = m_uEngineLatency.load (std::memory_order_relaxed);
+	if (latency > mask)
+		latency = mask;
+	float* const* in = data.inputs[0].channelBuffers32;
+	float* const* out = data.outputs[0].channelBuffers32;
+	for (int32 i = 0; i < data.numSamples; ++i)
+	{
+		const uint32 read = (m_uBypassWrite - latency) & mask;
+		for (int32 c = 0; c < channels; ++c)
+		{
+			// Read before write so that a latency of 0 is a plain copy.
+			const float x = in[c][i];
+			m_pBypassDelay[c][m_uBypassWrite] = x;
+			out[c][i] = m_pBypassDelay[c][read];
+		}
+		m_uBypassWrite = (m_uBypassWrite + 1) & mask;
+	}
+}
+
+bool Processor::applyParameterChanges (ProcessData& data)
+{
+	IParameterChanges* changes = data.inputParameterChanges;
+	if (!changes)
+		return false;
+	const int32 count = changes->getParameterCount ();
+	bool applied = false;
+	for (int32 i = 0; i < count; ++i)
+	{
+		IParamValueQueue* queue = changes->getParameterData (i);
+		if (!queue)
+			continue;
+		const int32 points = queue->getPointCount ();
+		if (points <= 0)
+			continue; // later changes of the block still count
+		int32 offset = 0;
+		ParamValue value = 0;
+		if (queue->getPoint (points - 1, offset, value) != kResultOk)
+			continue;
+		if (!std::isfinite (value))
+			continue;
+		value = value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
+		applied = true;
+
+		const ParamID id = queue->getParameterId ();
+		if (id < m_uControlCount && m_pPlugIn->m_Controls.get (id))
+		{
+			CEngineControl* r = m_pPlugIn->m_Controls.get (id);
+			const TaperInfo taper {r->bLogTaper, r->bVoltOctaveTaper, r->fMin, r->fMax};
+			const float fraction = hostValueToFraction (taper, value);
+			if (m_bUseQueues && m_ppParamQueues && m_ppParamQueues[id])
+			{
+				m_ppParamQueues[id]->prepareBlock (data.numSamples, queue, points);
+				r->pUpdateQueue = m_ppParamQueues[id];
+			}
+			else
+				r->pUpdateQueue = nullptr;
+			m_pPlugIn->setControlNormalized (id, fraction, false);
+			refreshShadow (id);
+			continue;
+		}
+		applyControlChange (id, value);
+	}
+	return applied;
+}
+
+void Processor::applyControlChange (ParamID id, ParamValue v)
+{
+	switch (id)
+	{
+		case kButtonId:
+		case kButtonId + 1:
+		case kButtonId + 2: m_pPlugIn->controlChanged (50 + (id - kButtonId)); return;
+		case kJoystickXId:
+			m_pPlugIn->setJoystickX (static_cast<float> (2.0 * v - 1.0), true);
+			refreshShadow (m_uControlCount);
+			return;
+		case kJoystickYId:
+			m_pPlugIn->setJoystickY (static_cast<float> (2.0 * v - 1.0), true);
+			refreshShadow (m_uControlCount);
+			return;
+		case kBypassId: m_bBypass.store (v != 0.0, std::memory_order_relaxed); return;
+		case kPitchBendId:
+		{
+			const double b = 2.0 * v - 1.0;
+			const int value = b == -1.0 ? -8192 : static_cast<int> (b * 8191.0);
+			m_pPlugIn->pitchBend (0, value, static_cast<float> (b));
+			return;
+		}
+		case kModWheelId: m_pPlugIn->modWheel (0, static_cast<uint32> (toMidi7 (v))); return;
+		case kVolumeId: m_pPlugIn->midiMessage (0, 0xB0, 7, static_cast<uint8> (toMidi7 (v))); return;
+		case kPanId: m_pPlugIn->midiMessage (0, 0xB0, 10, static_cast<uint8> (toMidi7 (v))); return;
+		case kExpressionId:
+			m_pPlugIn->midiMessage (0, 0xB0, 11, static_cast<uint8> (toMidi7 (v)));
+			return;
+		case kSustainId: m_pPlugIn->midiMessage (0, 0xB0, 64, v > 0.5 ? 127 : 0); return;
+		case kChannelPressureId:
+			m_pPlugIn->midiMessage (0, 0xD0, static_cast<uint8> (toMidi7 (v)), 0);
+			return;
+		case kAllNotesOffId: m_pPlugIn->noteOff (0, 0, 0, true); return;
+		default: return;
+	}
+}
+
+void Processor::dispatchMidiEvent (const Event& event)
+{
+	if (CVSTMidiEventList::dispatchNoteEvent (*m_pPlugIn, event))
+		return;
+	switch (event.type)
+	{
+		case Event::kChordEvent:
+		{
+			const ChordEvent& chord = event.chord;
+			if (!chord.text || chord.textLen != 8)
+				return;
+			static const char kTag[] = "VURIMIDI";
+			for (int k = 0; k < 8; ++k)
+				if (chord.text[k] != static_cast<TChar> (kTag[k]))
+					return;
+			const auto channel = static_cast<uint8> (chord.root);
+			const auto status = static_cast<uint8> (chord.bassNote);
+			const auto data1 = static_cast<uint8> (chord.mask);
+			const auto data2 = static_cast<uint8> (chord.textLen);
+			if (status == 0xB0 && data1 == 1)
+				m_pPlugIn->modWheel (channel, data2);
+			else if (status == 0xB0 && data1 == 123)
+				m_pPlugIn->noteOff (channel, 0, 0, true);
+			else if (status == 0xF8)
+				m_pPlugIn->midiClock ();
+			else if (status == 0xE0)
+			{
+				const int value = ((data2 & 0x7F) * 128 + (data1 & 0x7F)) - 8192;
+				m_pPlugIn->pitchBend (channel, value,
+				                      static_cast<float> (value < -8191 ? -8191 : value) / 8191.0f);
+			}
+			else if (m_pPlugIn->m_bWantAllMidi)
+				m_pPlugIn->midiMessage (channel, status, data1, data2);
+			return;
+		}
+		default: return;
+	}
+}
+
+void Processor::writeMeters (ProcessData& data, bool silent)
+{
+	IParameterChanges* out = data.outputParameterChanges;
+	if (!out)
+		return;
+	int32 k = 0;
+	const int32 lastOffset = data.numSamples > 0 ? data.numSamples - 1 : 0;
+	for (const int32 m : m_MeterPositions)
+	{
+		const CEngineControl* r = m_pPlugIn->m_Controls.get (static_cast<uint32> (m));
+		const int32 offset = k < lastOffset ? k : lastOffset;
+		++k;
+		if (!r)
+			continue;
+		int32 index = 0;
+		IParamValueQueue* queue = out->addParameterData (static_cast<ParamID> (m), index);
+		if (!queue || !r->pMeterVar)
+			continue;
+		// A meter variable holds a signed sample; hosts want 0..1.
+		float level = silent ? 0.0f : std::fabs (*r->pMeterVar);
+		level = std::isnan (level) ? 0.0f : (level > 1.0f ? 1.0f : level);
+		queue->addPoint (offset, level, index);
+	}
+}
+
+void Processor::applyPendingCommands ()
+{
+	EngineCommand command;
+	while (m_Commands.pop (command))
+		applyEngineCommand (command);
+}
+
+} // namespace Rave2RAV3

@@ -1,0 +1,78 @@
+#pragma once
+// One effect instance driven as a host drives it: created from a factory, initialized with a
+// host application, busses arranged, processing set up and activated, blocks processed, state
+// saved and restored.
+
+#include "sdk/hosting/ComponentHandler.h"
+#include "sdk/hosting/HostEventList.h"
+#include "sdk/hosting/HostParameterChanges.h"
+
+#include "public.sdk/source/vst/hosting/hostclasses.h"
+#include "pluginterfaces/base/ipluginbase.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivstprocesscontext.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Ferrowind::Host {
+
+class PlugInstance
+{
+public:
+	// The first audio-effect class of the factory, created and initialized.
+	static std::unique_ptr<PlugInstance> create (IPluginFactory* factory, std::string& error);
+	~PlugInstance ();
+
+	// Arrange both busses for `channels`, set up processing and activate.
+	bool start (double sampleRate, int32 maxBlock, int32 channels,
+	            int32 processMode = kRealtime);
+	void stop ();
+
+	// One block of `frames` samples per channel. Input changes and events are consumed.
+	tresult process (const float* const* in, float* const* out, int32 frames);
+	// A block without audio buffers, as hosts send to flush parameter changes.
+	tresult flushParameters ();
+
+	bool saveState (std::vector<char>& chunk);
+	tresult loadState (const void* data, size_t size); // setState and setComponentState
+
+	IComponent* component () const { return m_pComponent; }
+	IAudioProcessor* processor () const { return m_pProcessor; }
+	IEditController* controller () const { return m_pController; }
+	ComponentHandler& handler () { return *m_pHandler; }
+	HostParameterChanges& inputChanges () { return *m_pInChanges; }
+	HostParameterChanges& outputChanges () { return *m_pOutChanges; }
+	HostEventList& events () { return *m_pEvents; }
+	ProcessContext& context () { return m_Context; }
+	bool& sendContext () { return m_bSendContext; }
+	int32 channels () const { return m_nChannels; }
+
+	// Parameter lookup by title (exact), -1 when none.
+	int64 findParameter (const std::string& title) const;
+
+private:
+	PlugInstance ();
+
+	IComponent* m_pComponent = nullptr;
+	IAudioProcessor* m_pProcessor = nullptr;
+	IEditController* m_pController = nullptr;
+	Steinberg::Vst::HostApplication* m_pHostApp = nullptr;
+	ComponentHandler* m_pHandler = nullptr;
+	HostParameterChanges* m_pInChanges = nullptr;
+	HostParameterChanges* m_pOutChanges = nullptr;
+	HostEventList* m_pEvents = nullptr;
+	ProcessContext m_Context {};
+	bool m_bSendContext = true;
+	bool m_bActive = false;
+	int32 m_nChannels = 2;
+	double m_dSampleRate = 44100;
+};
+
+// UTF-16 to ASCII/UTF-8 for names the SDK hands out.
+std::string toUtf8 (const char16* text);
+
+} // namespace Ferrowind::Host
