@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/GuiMessageRecord.h"
+#include "engine/GuiMessageRecord.h"
 
 #include <cstdint>
 #include <string>

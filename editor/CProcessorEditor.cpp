@@ -299,7 +299,7 @@ CView* CProcessorEditor::askEngine (const std::string& name, const UIAttributes&
 	m.pszHandleBitmapFile = handle.c_str ();
 	m.pszOffBitmapFile = off.c_str ();
 	m.pszOrientation = attr (a, "orientation").c_str ();
-	auto color = [&] (const char* attribute, GuiColor& storage) -> const GuiColor* {
+	auto color = [&] (const char* attribute, GuiColor& storage) -> GuiColor* {
 		storage = GuiColor {255, 255, 255, 255};
 		const std::string& n = attr (a, attribute);
 		if (n.empty ())

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/CEditorEngine.h"
-#include "editor/GuiMessageRecord.h"
+#include "engine/GuiMessageRecord.h"
 
 #include "ui/CColor.h"
 

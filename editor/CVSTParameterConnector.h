@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-// How an engine-drawn editor changes parameters. The base does nothing.
+// How an engine-drawn editor changes parameters (GuiMessageRecord::pConnector points at
+// this base). The base does nothing.
 class CVSTParameterConnector
 {
 public:

@@ -39,7 +39,7 @@ bool CVuriCustomView::open (void* parent, const char* platformType)
 	open.uMessage = kGuiOpenOwnEditor;
 	open.hParentWindow = parent;
 	open.pEditorView = this;
-	open.pConnector = this;
+	open.pConnector = static_cast<CVSTParameterConnector*> (this);
 	open.hModule = moduleHandle ();
 	open.nPlatformType = 0;
 	if (!m_pPlugIn->guiMessage (&open))

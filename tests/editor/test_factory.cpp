@@ -212,10 +212,10 @@ TEST (CustomViewFactory, EngineReceivesTheViewsAttributes)
 	EXPECT_EQ (handle, "hand.png");
 	EXPECT_EQ (off, "");
 	EXPECT_EQ (orientation, "vertical");
-	EXPECT_EQ (back.red, 0x8e);
-	EXPECT_EQ (back.green, 0x60);
-	EXPECT_EQ (back.blue, 0x1c);
-	EXPECT_EQ (font.red, 255); // unknown colour stays opaque white
+	EXPECT_EQ (back.r, 0x8e);
+	EXPECT_EQ (back.g, 0x60);
+	EXPECT_EQ (back.b, 0x1c);
+	EXPECT_EQ (font.r, 255); // unknown colour stays opaque white
 	EXPECT_FALSE (hasFrame);
 	EXPECT_EQ (seen.nFrameWidth, 2);
 	EXPECT_EQ (seen.nSubPixmaps, 80);
