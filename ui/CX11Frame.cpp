@@ -59,8 +59,18 @@ CX11Frame::~CX11Frame ()
 		m_pRunLoop->unregisterEventHandler (this);
 	if (m_pBackBuffer)
 		cairo_surface_destroy (m_pBackBuffer);
+	cairo_device_t* device = nullptr;
 	if (m_pWindowSurface)
+	{
+		// cairo keeps per-connection state; finish it before the connection closes.
+		device = cairo_device_reference (cairo_surface_get_device (m_pWindowSurface));
 		cairo_surface_destroy (m_pWindowSurface);
+	}
+	if (device)
+	{
+		cairo_device_finish (device);
+		cairo_device_destroy (device);
+	}
 	if (m_pDisplay)
 	{
 		if (m_window)

@@ -1,5 +1,6 @@
 // The window built from the real description, headless, checked against the layout.
 #include "CEditorFixture.h"
+#include "CFontCacheRelease.h"
 
 #include "editor/CVuMeterEx.h"
 
@@ -18,6 +19,8 @@
 using namespace VSTGUI;
 
 namespace {
+
+const auto* const kFontCacheRelease = ::testing::AddGlobalTestEnvironment (new CFontCacheRelease);
 
 struct HeadlessEditor
 {

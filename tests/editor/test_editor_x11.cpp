@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CEditorFixture.h"
+#include "CFontCacheRelease.h"
 #include "CTestHost.h"
 
 #include "ui/COptionMenuOverlay.h"
@@ -17,7 +18,17 @@
 
 using namespace VSTGUI;
 
+// cairo's X11 back end keeps one 32-byte block per process from its first fill on an X
+// surface (one allocation however often the editor opens). The leak checker's unwinder
+// stops inside the library, so the library is named; our own objects are still checked.
+extern "C" __attribute__ ((visibility ("default"), used)) const char* __lsan_default_suppressions ()
+{
+	return "leak:libcairo.so\n";
+}
+
 namespace {
+
+const auto* const kFontCacheRelease = ::testing::AddGlobalTestEnvironment (new CFontCacheRelease);
 
 constexpr int kWidth = 855;
 constexpr int kHeight = 325;
