@@ -10,6 +10,7 @@ packages=(
   libsndfile1-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-apps imagemagick
+  fonts-urw-base35 fonts-dejavu-core
 )
 
 missing=()

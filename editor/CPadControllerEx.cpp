@@ -1,0 +1,3 @@
+#include "editor/CPadControllerEx.h"
+
+CPadControllerEx::~CPadControllerEx () = default;

@@ -1,0 +1,15 @@
+// The SDK subset declares these interface IDs without defining them; this is the one
+// definition in the module.
+#include "pluginterfaces/gui/iplugview.h"
+
+namespace Steinberg {
+DEF_CLASS_IID (IPlugView)
+DEF_CLASS_IID (IPlugFrame)
+#if SMTG_OS_LINUX
+namespace Linux {
+DEF_CLASS_IID (IEventHandler)
+DEF_CLASS_IID (ITimerHandler)
+DEF_CLASS_IID (IRunLoop)
+} // namespace Linux
+#endif
+} // namespace Steinberg
