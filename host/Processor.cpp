@@ -28,14 +28,17 @@ constexpr uint32 kCommandCapacity = 16384;
 
 } // namespace
 
-Processor::Processor (EngineFactory factory)
+Processor::Processor (EngineFactory factory, EditorSideFactory editorSide)
 : m_pEngineFactory (factory ? factory : &createPlugIn), m_Commands (kCommandCapacity)
 {
 	createEngine (true);
+	if (editorSide)
+		m_pEditorSide.reset (editorSide (*this));
 }
 
 Processor::~Processor ()
 {
+	m_pEditorSide.reset ();
 	delete m_pMidiEventList;
 	delete m_pPlugIn;
 }

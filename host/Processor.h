@@ -4,6 +4,7 @@
 // and saves, restores and presets the engine's controls.
 
 #include "host/EngineCommandQueue.h"
+#include "host/IEditorSide.h"
 #include "sdk/plugin/SingleComponentEffect.h"
 
 #include "engine/CPlugIn.h"
@@ -26,7 +27,7 @@ class CVSTParamUpdateQueue;
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-class Processor : public SingleComponentEffect, public IMidiMapping
+class Processor : public SingleComponentEffect, public IMidiMapping, public VSTGUI::VST3EditorDelegate
 {
 public:
 	// Fixed IDs of the parameters that are not engine controls.
@@ -45,9 +46,11 @@ public:
 	static constexpr ParamID kPresetsId = 0x70727374;
 
 	using EngineFactory = CPlugIn* (*) ();
+	using EditorSideFactory = IEditorSide* (*) (Processor& processor);
 
-	// The engine comes from `factory`: the amplifier in the module, other engines in tests.
-	explicit Processor (EngineFactory factory = nullptr);
+	// The engine comes from `factory` (the amplifier by default, other engines in tests); the
+	// window from `editorSide`, which the module supplies.
+	explicit Processor (EngineFactory factory = nullptr, EditorSideFactory editorSide = nullptr);
 	~Processor () override;
 
 	// Set-up
@@ -88,6 +91,18 @@ public:
 	tresult PLUGIN_API getUnitByBus (MediaType, BusDirection, int32, int32,
 	                                 UnitID&) SMTG_OVERRIDE;
 	tresult PLUGIN_API setUnitProgramData (int32, int32, IBStream*) SMTG_OVERRIDE;
+
+	// Editor
+	IPlugView* PLUGIN_API createView (FIDString name) SMTG_OVERRIDE;
+	tresult receiveText (const char8* text) SMTG_OVERRIDE;
+	VSTGUI::CView* createCustomView (const char* name, const VSTGUI::UIAttributes& attributes,
+	                                 const VSTGUI::IUIDescription* description,
+	                                 VSTGUI::VST3Editor* editor) override;
+	void didOpen (VSTGUI::VST3Editor* editor) override;
+	void willClose (VSTGUI::VST3Editor* editor) override;
+	VSTGUI::IController* createSubController (const char* name,
+	                                          const VSTGUI::IUIDescription* description,
+	                                          VSTGUI::VST3Editor* editor) override;
 
 	CPlugIn* getPlugIn () const { return m_pPlugIn; }
 
@@ -131,6 +146,7 @@ protected:
 	uint32 chunkSize () const;
 
 	EngineFactory m_pEngineFactory;
+	std::unique_ptr<IEditorSide> m_pEditorSide;
 	int32 m_nLatencySamples = 0;
 	CPlugIn* m_pPlugIn = nullptr;
 	std::atomic<bool> m_bBypass {false};

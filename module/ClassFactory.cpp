@@ -3,6 +3,7 @@
 
 #include "module/PlugInInfo.h"
 
+#include "editor/CProcessorEditorSide.h"
 #include "host/Processor.h"
 #include "sdk/plugin/PluginFactory.h"
 
@@ -61,7 +62,8 @@ const Steinberg::PClassInfo2& classInfo ()
 
 Steinberg::FUnknown* createProcessor (void* context)
 {
-	return Rave2RAV3::Processor::createInstance (context);
+	return static_cast<Steinberg::Vst::IAudioProcessor*> (
+	    new Rave2RAV3::Processor (nullptr, &createProcessorEditorSide));
 }
 
 } // namespace

@@ -1,0 +1,11 @@
+#pragma once
+// The editor half of the plug-in's Processor: CProcessorEditor over the Processor's engine.
+
+#include "host/IEditorSide.h"
+
+namespace Rave2RAV3 {
+class Processor;
+}
+
+// Handed to Processor's constructor by the module.
+Rave2RAV3::IEditorSide* createProcessorEditorSide (Rave2RAV3::Processor& processor);
