@@ -88,14 +88,7 @@ CMouseEventResult CAnimKnob::onMouseMoved (CPoint& where, const CButtonState& bu
 			range *= m_zoomFactor;
 		newValue = static_cast<float> (m_entryValue + diff * getRange () / range);
 	}
-	float old = m_value;
-	setValue (newValue);
-	bounceValue ();
-	if (m_value != old)
-	{
-		valueChanged ();
-		invalid ();
-	}
+	applyUserValue (newValue, false);
 	return kMouseEventHandled;
 }
 
@@ -107,19 +100,10 @@ CMouseEventResult CAnimKnob::onMouseUp (CPoint&, const CButtonState&)
 
 bool CAnimKnob::onWheel (const CPoint&, float distance, const CButtonState& buttons)
 {
-	float old = m_value;
 	float inc = m_wheelInc * getRange ();
 	if (buttons & kShift)
 		inc *= 0.1f;
-	setValue (m_value + distance * inc);
-	bounceValue ();
-	if (m_value != old)
-	{
-		beginEdit ();
-		valueChanged ();
-		endEdit ();
-		invalid ();
-	}
+	applyUserValue (m_value + distance * inc, true);
 	return true;
 }
 

@@ -55,6 +55,21 @@ void CControl::bounceValue ()
 		m_value = m_vmin;
 }
 
+void CControl::applyUserValue (float value, bool wholeEdit)
+{
+	const float old = m_value;
+	setValue (value);
+	bounceValue ();
+	if (m_value == old)
+		return;
+	if (wholeEdit)
+		beginEdit ();
+	valueChanged ();
+	if (wholeEdit)
+		endEdit ();
+	invalid ();
+}
+
 bool CControl::checkDefaultValue (const CButtonState& buttons)
 {
 	if (!buttons.isLeftButton () || !((buttons & kControl) || buttons.isDoubleClick ()))

@@ -45,6 +45,9 @@ public:
 	bool isEditing () const { return m_editing > 0; }
 	// Clamps the value into its range.
 	void bounceValue ();
+	// Sets and clamps a value from the user; a change is reported and redrawn. A wheel step is
+	// an edit of its own (`wholeEdit`); a drag is already inside one.
+	void applyUserValue (float value, bool wholeEdit);
 	// Ctrl-click and double-click restore the default value; true when they did.
 	bool checkDefaultValue (const CButtonState& buttons);
 

@@ -90,7 +90,7 @@ CMouseEventResult CSlider::onMouseMoved (CPoint& where, const CButtonState& butt
 {
 	if (!buttons.isLeftButton () || !isEditing ())
 		return kMouseEventNotHandled;
-	float old = m_value;
+	float value = m_value;
 	if (m_mode == kRelativeTouchMode || (buttons & kShift))
 	{
 		CCoord t = travel ();
@@ -99,16 +99,11 @@ CMouseEventResult CSlider::onMouseMoved (CPoint& where, const CButtonState& butt
 			diff = -diff;
 		float scale = (buttons & kShift) ? m_zoomFactor : 1.f;
 		if (t > 0)
-			setValue (static_cast<float> (m_entryValue + diff / t * getRange () / scale));
+			value = static_cast<float> (m_entryValue + diff / t * getRange () / scale);
 	}
 	else
-		setValue (valueAt (where));
-	bounceValue ();
-	if (m_value != old)
-	{
-		valueChanged ();
-		invalid ();
-	}
+		value = valueAt (where);
+	applyUserValue (value, false);
 	return kMouseEventHandled;
 }
 
@@ -120,16 +115,7 @@ CMouseEventResult CSlider::onMouseUp (CPoint&, const CButtonState&)
 
 bool CSlider::onWheel (const CPoint&, float distance, const CButtonState& buttons)
 {
-	float old = m_value;
-	setValue (m_value + distance * m_wheelInc * getRange () * ((buttons & kShift) ? 0.1f : 1.f));
-	bounceValue ();
-	if (m_value != old)
-	{
-		beginEdit ();
-		valueChanged ();
-		endEdit ();
-		invalid ();
-	}
+	applyUserValue (m_value + distance * m_wheelInc * getRange () * ((buttons & kShift) ? 0.1f : 1.f), true);
 	return true;
 }
 
