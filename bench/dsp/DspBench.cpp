@@ -94,3 +94,19 @@ void BM_BackwardFft(benchmark::State& state)
 BENCHMARK(BM_BackwardFft)->Arg(64)->Arg(128)->Arg(2048);
 
 } // namespace
+
+// Switching cabinet program: three table bindings and one mix of 1,024 taps, on the audio thread.
+void BM_CabLoadProgram(benchmark::State& state)
+{
+    const std::vector<double> bank(size_t(kCabTableCount) * kCabTableLength, 0.25);
+    CCabConvolver cabinet(bank.data(), 0, 48000, 1, 1024, 1024, 32, 0);
+    cabinet.setComponentDecay(0, 0, 0, 48000);
+    int program = 0;
+    for (auto _ : state)
+    {
+        cabinet.loadProgram(program, 48000);
+        program = (program + 37) % kCabProgramCount;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CabLoadProgram);
