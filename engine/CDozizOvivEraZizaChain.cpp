@@ -10,6 +10,7 @@
 #include "dsp/CTubeShaper.h"
 #include "resources/CabinetBank.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -48,6 +49,8 @@ constexpr unsigned kCouplingModel = 1;
 constexpr double kDcCutoffHz = 5.0;
 // Inputs this small are silence; they must not feed denormals into the chain.
 constexpr double kSilence = 1e-12;
+// Far beyond any real signal (1 is full scale).
+constexpr double kLoudest = 1e3;
 }  // namespace
 
 CDozizOvivEraZiza::CDozizOvivEraZiza()
@@ -241,12 +244,14 @@ float CDozizOvivEraZiza::runChain(int k, double x)
 namespace
 {
 // Silence, and anything that is not a number, enters the chain as exact zero: neither may reach
-// the filter and convolution histories.
+// the filter and convolution histories. Absurdly loud input is held to a bound the shapers'
+// linear extrapolation can carry without overflowing.
 double chainInput(float s, float fTrim)
 {
     if (!(std::fabs(s) >= kSilence) || !std::isfinite(s))
         return 0.0;
-    return double(s * fTrim);
+    const float x = s * fTrim;
+    return std::isfinite(x) ? std::clamp(double(x), -kLoudest, kLoudest) : std::copysign(kLoudest, double(x));
 }
 }  // namespace
 

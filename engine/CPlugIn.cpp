@@ -240,47 +240,68 @@ void CPlugIn::setControlNormalized(uint32_t uPosition, float fNormalized, bool b
 
 void CPlugIn::storeNormalized(CEngineControl& control, float fNormalized, bool bImmediate)
 {
-    const float c = (control.fMax - control.fMin) * fNormalized + control.fMin;
-    if (!std::isnan(c))
-        storeCooked(control, clampToRange(control, c), true, control.bSmooth && !bImmediate);
+    const float v = storedValue(control, fNormalized, true);
+    if (!std::isnan(v))
+        storeCooked(control, v, control.bSmooth && !bImmediate);
 }
 
 void CPlugIn::setControlCooked(uint32_t uPosition, float fCooked)
 {
     CEngineControl* pControl = controlAt(uPosition);
-    if (pControl && !std::isnan(fCooked))
-        storeCooked(*pControl, clampToRange(*pControl, fCooked), false, pControl->bSmooth);
+    if (!pControl)
+        return;
+    const float v = storedValue(*pControl, fCooked, false);
+    if (!std::isnan(v))
+        storeCooked(*pControl, v, pControl->bSmooth);
 }
 
 // Normalized values round int controls half up; cooked values truncate them. Unsigned controls
-// round either way and notify only when the index changes.
-void CPlugIn::storeCooked(CEngineControl& control, float c, bool bRoundInt, bool bToSmoother)
+// round either way.
+float CPlugIn::storedValue(const CEngineControl& control, float fValue, bool bNormalized)
+{
+    float c = bNormalized ? (control.fMax - control.fMin) * fValue + control.fMin : fValue;
+    if (std::isnan(c))
+        return c;
+    c = clampToRange(control, c);
+    switch (control.uDataType)
+    {
+    case kDataTypeInt:
+        return float(toInt(bNormalized ? roundHalfUp(c) : std::trunc(c)));
+    case kDataTypeUnsigned:
+        return float(toUnsigned(roundHalfUp(c)));
+    default:
+        return c;
+    }
+}
+
+// Unsigned controls notify only when the index changes; every other write notifies.
+void CPlugIn::storeCooked(CEngineControl& control, float v, bool bToSmoother)
 {
     switch (control.uDataType)
     {
     case kDataTypeInt:
         if (!control.pIntVar)
             return;
-        *control.pIntVar = toInt(bRoundInt ? roundHalfUp(c) : std::trunc(c));
+        *control.pIntVar = int(v);
         break;
     case kDataTypeFloat:
         if (!control.pFloatVar)
             return;
-        (bToSmoother ? control.fSmoothTarget : *control.pFloatVar) = c;
+        (bToSmoother ? control.fSmoothTarget : *control.pFloatVar) = v;
         break;
     case kDataTypeDouble:
         if (!control.pDoubleVar)
             return;
         if (bToSmoother)
-            control.fSmoothTarget = c;
+            control.fSmoothTarget = v;
         else
-            *control.pDoubleVar = c;
+            *control.pDoubleVar = v;
         break;
     case kDataTypeUnsigned:
     {
         if (!control.pUnsignedVar)
             return;
-        const uint32_t u = toUnsigned(roundHalfUp(c));
+        const auto u = uint32_t(v);
         if (*control.pUnsignedVar == u)
             return;
         *control.pUnsignedVar = u;

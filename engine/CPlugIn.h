@@ -62,6 +62,9 @@ public:
     void setJoystickY(float fY, bool bRotated);
     void getJoystickXY(float& fX, float& fY) const;
     static JoystickMix computeJoystickMix(double dX, double dY, bool bRotated);
+    // The value a setter stores for `fValue` (normalized or cooked), as getControlValue will
+    // then answer it; NaN for a value the setters ignore.
+    static float storedValue(const CEngineControl& control, float fValue, bool bNormalized);
 
     // One smoothing step for every smoothed control; engines call it at the start of processFrame.
     void smoothControls();
@@ -91,7 +94,7 @@ protected:
 private:
     CEngineControl* controlAt(uint32_t uPosition) const;
     void storeNormalized(CEngineControl& control, float fNormalized, bool bImmediate);
-    void storeCooked(CEngineControl& control, float fCooked, bool bRoundInt, bool bToSmoother);
+    void storeCooked(CEngineControl& control, float fStored, bool bToSmoother);
     void sendJoystickMix();
     static void prepareSmoother(CEngineControl& control, float fValue, int nSampleRate);
 };

@@ -6,7 +6,13 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 namespace {
-uint32_t toMidi7 (float v) { return static_cast<uint32_t> (v * 127.0f); }
+// Velocities and pressures from 0..1; anything else a host sends is clamped.
+uint32_t toMidi7 (float v)
+{
+	if (!(v > 0.0f))
+		return 0;
+	return v >= 1.0f ? 127 : static_cast<uint32_t> (v * 127.0f);
+}
 } // namespace
 
 int32_t CVSTMidiEventList::getEventCount () { return m_pEvents ? m_pEvents->getEventCount () : 0; }

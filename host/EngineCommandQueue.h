@@ -16,7 +16,6 @@ struct EngineCommand
 		kSetNormalized,
 		kJoystickX,
 		kJoystickY,
-		kBypass,
 	};
 	Kind kind;
 	uint32_t position;

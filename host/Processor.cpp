@@ -31,6 +31,11 @@ constexpr uint32 kCommandCapacity = 16384;
 Processor::Processor (EngineFactory factory, EditorSideFactory editorSide)
 : m_pEngineFactory (factory ? factory : &createPlugIn), m_Commands (kCommandCapacity)
 {
+	for (auto& line : m_pBypassDelay)
+	{
+		line.reset (new float[kBypassDelaySize]);
+		std::memset (line.get (), 0, kBypassDelaySize * sizeof (float));
+	}
 	createEngine (true);
 	if (editorSide)
 		m_pEditorSide.reset (editorSide (*this));
@@ -107,12 +112,9 @@ tresult PLUGIN_API Processor::initialize (FUnknown* context)
 		}
 		addControlParameters (count);
 		addExtraParameters ();
-		for (auto& line : m_pBypassDelay)
-		{
-			line.reset (new float[kBypassDelaySize]);
-			std::memset (line.get (), 0, kBypassDelaySize * sizeof (float));
-		}
-		m_uBypassWrite = 0;
+		m_pPending.reset (new EngineCommand[count + 2]);
+		m_pPendingSet.reset (new bool[count + 2]);
+		std::fill (m_pPendingSet.get (), m_pPendingSet.get () + count + 2, false);
 	}
 	addUnitsAndPresets ();
 	return result;
@@ -276,6 +278,10 @@ void Processor::prepareEngine (double sampleRate)
 
 tresult PLUGIN_API Processor::setupProcessing (ProcessSetup& setup)
 {
+	// Only 32-bit audio, at a rate an int holds; refused set-ups leave the engine alone.
+	if (setup.symbolicSampleSize != kSample32 || !(setup.sampleRate >= 1.0) ||
+	    !(setup.sampleRate <= 1e6))
+		return kResultFalse;
 	if (!m_pPlugIn)
 		createEngine (false);
 	prepareEngine (setup.sampleRate);
@@ -300,6 +306,7 @@ tresult PLUGIN_API Processor::setActive (TBool state)
 	{
 		// The audio thread has stopped: whatever it did not take is applied now.
 		applyPendingCommands ();
+		publishLatency ();
 	}
 	SingleComponentEffect::setActive (state);
 	return kResultOk;
@@ -318,14 +325,17 @@ uint32 PLUGIN_API Processor::getLatencySamples ()
 	return m_uReportedLatency;
 }
 
+// Hosts hand every block's meter values to the controller through setParamNormalized on their
+// main thread, so a latency the audio thread has just taken on is noticed within a block or two
+// (and on the editor's tick); each new value is asked for once.
 void Processor::notifyLatencyIfChanged ()
 {
-	if (m_uEngineLatency.load (std::memory_order_relaxed) == m_uReportedLatency)
+	const uint32 latency = m_uEngineLatency.load (std::memory_order_relaxed);
+	if (latency == m_uReportedLatency || latency == m_uRequestedLatency)
 		return;
+	m_uRequestedLatency = latency;
 	if (componentHandler)
 		componentHandler->restartComponent (kLatencyChanged);
-	else
-		m_uReportedLatency = m_uEngineLatency.load (std::memory_order_relaxed);
 }
 
 uint32 PLUGIN_API Processor::getTailSamples ()
@@ -373,6 +383,8 @@ tresult PLUGIN_API Processor::getMidiControllerAssignment (int32 busIndex, int16
 
 tresult PLUGIN_API Processor::setParamNormalized (ParamID id, ParamValue value)
 {
+	if (!std::isfinite (value))
+		return kInvalidArgument;
 	const tresult result = SingleComponentEffect::setParamNormalized (id, value);
 	if (m_pPlugIn)
 	{

@@ -168,6 +168,12 @@ protected:
 	EngineCommandQueue m_Commands;
 	std::atomic<uint32> m_uEngineLatency {0}; // published by whichever thread owns the engine
 	uint32 m_uReportedLatency = 0;            // what the host was last told
+	uint32 m_uRequestedLatency = 0;           // what a restart was last asked for
+	ParamValue m_dLoadedPreset = 0;           // the "Factory Presets" entry last applied
+
+	// Audio thread only: the queued writes of one block, the last per position.
+	std::unique_ptr<EngineCommand[]> m_pPending;
+	std::unique_ptr<bool[]> m_pPendingSet;
 
 	// Bypass keeps the track aligned: input delayed by the reported latency.
 	// Silence for an output-only engine on the whole-buffer path, sized by setupProcessing.

@@ -26,7 +26,23 @@ private:
 	unsigned m_uSaved;
 };
 
-int32 toMidi7 (double v) { return static_cast<int32> (v * 127.0); }
+// Velocities and controller values from 0..1; anything else a host sends is clamped.
+int32 toMidi7 (double v)
+{
+	if (!(v > 0.0))
+		return 0;
+	return v >= 1.0 ? 127 : static_cast<int32> (v * 127.0);
+}
+
+bool channelsPresent (const AudioBusBuffers& bus, int32 channels)
+{
+	if (!bus.channelBuffers32 || bus.numChannels < channels)
+		return false;
+	for (int32 c = 0; c < channels; ++c)
+		if (!bus.channelBuffers32[c])
+			return false;
+	return true;
+}
 
 } // namespace
 
@@ -45,13 +61,12 @@ tresult PLUGIN_API Processor::process (ProcessData& data)
 	publishLatency ();
 
 	const bool outputOnly = m_pPlugIn->m_bOutputOnly;
-	const bool haveOutput = data.numOutputs > 0 && data.outputs &&
-	                        data.outputs[0].channelBuffers32 &&
-	                        data.outputs[0].numChannels >= channels;
-	const bool haveInput = data.numInputs > 0 && data.inputs && data.inputs[0].channelBuffers32 &&
-	                       data.inputs[0].numChannels >= channels;
+	const bool haveOutput =
+	    data.numOutputs > 0 && data.outputs && channelsPresent (data.outputs[0], channels);
+	const bool haveInput =
+	    data.numInputs > 0 && data.inputs && channelsPresent (data.inputs[0], channels);
 	if (channels < 1 || channels > 2 || data.numSamples <= 0 || !haveOutput ||
-	    (!outputOnly && !haveInput))
+	    (!outputOnly && !haveInput) || data.symbolicSampleSize != kSample32 || !m_pMidiEventList)
 		return kResultOk;
 
 	HostTimeInfo info {};
@@ -361,9 +376,33 @@ void Processor::writeMeters (ProcessData& data, bool silent)
 
 void Processor::applyPendingCommands ()
 {
+	// Several loads may wait here; only the last write of each control is applied, so the
+	// work of one block stays bounded by the number of controls.
+	const uint32 slots = m_uControlCount + 2;
+	bool any = false;
 	EngineCommand command;
 	while (m_Commands.pop (command))
-		applyEngineCommand (command);
+	{
+		uint32 slot = command.position;
+		if (command.kind == EngineCommand::kJoystickX)
+			slot = m_uControlCount;
+		else if (command.kind == EngineCommand::kJoystickY)
+			slot = m_uControlCount + 1;
+		if (!m_pPending || slot >= slots)
+			continue;
+		m_pPending[slot] = command;
+		m_pPendingSet[slot] = true;
+		any = true;
+	}
+	if (!any)
+		return;
+	for (uint32 slot = 0; slot < slots; ++slot)
+	{
+		if (!m_pPendingSet[slot])
+			continue;
+		m_pPendingSet[slot] = false;
+		applyEngineCommand (m_pPending[slot]);
+	}
 }
 
 } // namespace Rave2RAV3

@@ -155,13 +155,15 @@ tresult PLUGIN_API Processor::setState (IBStream* state)
 	for (uint32 p = 0; p < m_uControlCount; ++p)
 		if (parsed.present[p])
 			commands[n++] = {EngineCommand::kSetCooked, p, parsed.value[p]};
-	commands[n++] = {EngineCommand::kBypass, 0, parsed.bypass ? 1.0f : 0.0f};
 	if (parsed.hasJoystick)
 	{
 		commands[n++] = {EngineCommand::kJoystickX, 0, parsed.x};
 		commands[n++] = {EngineCommand::kJoystickY, 0, parsed.y};
 	}
-	return submitEngineWrites (commands, n) ? kResultOk : kResultFalse;
+	if (!submitEngineWrites (commands, n))
+		return kResultFalse;
+	m_bBypass.store (parsed.bypass, std::memory_order_relaxed);
+	return kResultOk;
 }
 
 tresult PLUGIN_API Processor::setComponentState (IBStream* state)
@@ -237,7 +239,12 @@ void Processor::loadFactoryPreset (ParamValue normalized)
 	commands[n++] = {EngineCommand::kJoystickX, 0, static_cast<float> (e)};
 	commands[n++] = {EngineCommand::kJoystickY, 0, static_cast<float> (g)};
 	if (!submitEngineWrites (commands, n))
+	{
+		// Refused whole: the selector goes back to the preset that is really loaded.
+		EditControllerEx1::setParamNormalized (kPresetsId, m_dLoadedPreset);
 		return;
+	}
+	m_dLoadedPreset = normalized;
 	for (uint32 p = 0; p < count; ++p)
 		if (present[p])
 			setParamFromController (p, shown[p]);
@@ -280,21 +287,46 @@ void Processor::syncLinkedControls ()
 
 bool Processor::submitEngineWrites (const EngineCommand* commands, uint32 count)
 {
-	if (isActive ())
+	if (!isActive ())
 	{
-		// The audio thread drains the queue every block; give it a moment when a burst of
-		// loads has filled it, and refuse the load whole if it is not running at all.
-		for (int waited = 0; waited < 200; ++waited)
-		{
-			if (m_Commands.pushGroup (commands, count))
-				return true;
-			std::this_thread::sleep_for (std::chrono::milliseconds (1));
-		}
-		return false;
+		for (uint32 i = 0; i < count; ++i)
+			applyEngineCommand (commands[i]);
+		for (uint32 i = 0; i < count; ++i)
+			refreshShadow (commands[i].kind == EngineCommand::kSetCooked ||
+			                       commands[i].kind == EngineCommand::kSetNormalized
+			                   ? commands[i].position
+			                   : m_uControlCount);
+		publishLatency ();
+		return true;
 	}
+	// The audio thread drains the queue every block; give it a moment when a burst of loads
+	// has filled it, and refuse the load whole if it is not running at all.
+	bool queued = false;
+	for (int waited = 0; waited < 200 && !(queued = m_Commands.pushGroup (commands, count)); ++waited)
+		std::this_thread::sleep_for (std::chrono::milliseconds (1));
+	if (!queued)
+		return false;
+	// What the engine will hold once the audio thread has taken the writes: a project saved in
+	// between must already have it.
 	for (uint32 i = 0; i < count; ++i)
-		applyEngineCommand (commands[i]);
-	publishLatency ();
+	{
+		const EngineCommand& c = commands[i];
+		switch (c.kind)
+		{
+			case EngineCommand::kSetCooked:
+			case EngineCommand::kSetNormalized:
+				if (const CEngineControl* r = m_pPlugIn->m_Controls.get (c.position))
+				{
+					const float v = CPlugIn::storedValue (*r, c.value,
+					                                      c.kind == EngineCommand::kSetNormalized);
+					if (!std::isnan (v))
+						m_pShadow[c.position].store (v, std::memory_order_relaxed);
+				}
+				break;
+			case EngineCommand::kJoystickX: m_fShadowJoystickX.store (c.value); break;
+			case EngineCommand::kJoystickY: m_fShadowJoystickY.store (c.value); break;
+		}
+	}
 	return true;
 }
 
@@ -304,23 +336,12 @@ void Processor::applyEngineCommand (const EngineCommand& command)
 	{
 		case EngineCommand::kSetCooked:
 			m_pPlugIn->setControlCooked (command.position, command.value);
-			refreshShadow (command.position);
 			break;
 		case EngineCommand::kSetNormalized:
 			m_pPlugIn->setControlNormalized (command.position, command.value, false);
-			refreshShadow (command.position);
 			break;
-		case EngineCommand::kJoystickX:
-			m_pPlugIn->setJoystickX (command.value, true);
-			refreshShadow (m_uControlCount);
-			break;
-		case EngineCommand::kJoystickY:
-			m_pPlugIn->setJoystickY (command.value, true);
-			refreshShadow (m_uControlCount);
-			break;
-		case EngineCommand::kBypass:
-			m_bBypass.store (command.value != 0.0f, std::memory_order_relaxed);
-			break;
+		case EngineCommand::kJoystickX: m_pPlugIn->setJoystickX (command.value, true); break;
+		case EngineCommand::kJoystickY: m_pPlugIn->setJoystickY (command.value, true); break;
 	}
 }
 

@@ -137,6 +137,24 @@ TEST_F (AmpFixture, DamagedChunksChangeNothing)
 	EXPECT_EQ (plug->loadState (longer.data (), longer.size ()), kResultOk);
 }
 
+TEST_F (AmpFixture, AStateSavedRightAfterALoadHoldsTheLoad)
+{
+	// Active, but the host has not processed since: the engine has not taken the load yet.
+	ASSERT_TRUE (plug->start (48000, 128, 2));
+	std::vector<char> chunk;
+	plug->saveState (chunk);
+	chunk[8 + 3] = 0x3E;                   // Gain
+	chunk[8 + 25 * 4] = 9;                 // Cab "C1x10"
+	chunk[8 + 51 * 4] = 1;                 // bypass
+	ASSERT_EQ (plug->loadState (chunk.data (), chunk.size ()), kResultOk);
+	std::vector<char> saved;
+	plug->saveState (saved);
+	EXPECT_EQ (saved, chunk);
+	plug->controller ()->setParamNormalized (kPresets, 4.0 / 12.0);
+	plug->saveState (saved);
+	EXPECT_EQ (field<uint32> (saved, 8 + 37 * 4), 1u);
+}
+
 TEST_F (AmpFixture, FactoryPresetMovesEngineAndParameters)
 {
 	ASSERT_TRUE (plug->start (48000, 128, 2));

@@ -94,6 +94,29 @@ TEST_F (PluginFixture, MetersArriveOncePerBlockAsOutputChanges)
 	}
 }
 
+TEST_F (PluginFixture, MalformedHostCallsAreRefusedWithoutHarm)
+{
+	IAudioProcessor* processor = plug->processor ();
+	ProcessSetup wide {kRealtime, kSample64, 512, 48000};
+	EXPECT_EQ (processor->setupProcessing (wide), kResultFalse);
+	ProcessSetup silly {kRealtime, kSample32, 512, std::numeric_limits<double>::quiet_NaN ()};
+	EXPECT_EQ (processor->setupProcessing (silly), kResultFalse);
+	EXPECT_EQ (plug->controller ()->setParamNormalized (0, std::numeric_limits<double>::quiet_NaN ()),
+	           kInvalidArgument);
+
+	ASSERT_TRUE (plug->start (48000, 64, 2));
+	Buffers b (2, 64);
+	float* holes[2] = {b.out[0].data (), nullptr};
+	EXPECT_EQ (plug->process (b.inPtr.data (), holes, 64), kResultOk);
+	EXPECT_TRUE (std::isnan (b.out[0][0])); // nothing written to a bus with a missing channel
+	Event loud {};
+	loud.type = Event::kNoteOnEvent;
+	loud.noteOn.velocity = 1e9f;
+	loud.sampleOffset = -3;
+	plug->events ().addEvent (loud);
+	EXPECT_EQ (plug->process (b.inPtr.data (), b.outPtr.data (), 64), kResultOk);
+}
+
 TEST_F (PluginFixture, ProcessRunsOnASecondThread)
 {
 	ASSERT_TRUE (plug->start (44100, 256, 2));

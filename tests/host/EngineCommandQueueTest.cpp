@@ -12,7 +12,7 @@ TEST (EngineCommandQueue, GroupsGoInWholeOrNotAtAllAndComeOutInOrder)
 	EngineCommandQueue queue (5);
 	EngineCommand group[3] = {{EngineCommand::kSetCooked, 1, 1.0f},
 	                          {EngineCommand::kSetCooked, 2, 2.0f},
-	                          {EngineCommand::kBypass, 0, 1.0f}};
+	                          {EngineCommand::kJoystickX, 0, 1.0f}};
 	ASSERT_TRUE (queue.pushGroup (group, 3));
 	EXPECT_FALSE (queue.pushGroup (group, 3)); // only two slots left
 	EXPECT_EQ (queue.freeSpace (), 2u);
