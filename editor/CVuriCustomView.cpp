@@ -29,10 +29,7 @@ CVuriCustomView::~CVuriCustomView ()
 
 bool CVuriCustomView::open (void* parent, const char* platformType)
 {
-	// The frame only stands for the window; the engine draws into the host's window.
-	m_pFrame = new VSTGUI::CFrame (VSTGUI::CRect (0, 0, 0, 0));
-	m_pFrame->setTransparency (true);
-	if (!m_pPlugIn)
+	if (!m_pPlugIn || m_pFrame)
 		return false;
 	m_pParentWindow = parent;
 	GuiMessageRecord open {};
@@ -43,7 +40,13 @@ bool CVuriCustomView::open (void* parent, const char* platformType)
 	open.hModule = moduleHandle ();
 	open.nPlatformType = 0;
 	if (!m_pPlugIn->guiMessage (&open))
+	{
+		m_pParentWindow = nullptr;
 		return false;
+	}
+	// The frame only stands for the window; the engine draws into the host's window.
+	m_pFrame = new VSTGUI::CFrame (VSTGUI::CRect (0, 0, 0, 0));
+	m_pFrame->setTransparency (true);
 	for (Steinberg::int32 i = 0; i < controller->getParameterCount (); ++i)
 	{
 		GuiMessageRecord changed {};
@@ -53,13 +56,17 @@ bool CVuriCustomView::open (void* parent, const char* platformType)
 		m_pPlugIn->guiMessage (&changed);
 	}
 	m_pFrame->setSize (open.nEditorWidth, open.nEditorHeight);
-	rect = Steinberg::ViewRect (0, 0, open.nEditorWidth, open.nEditorHeight);
+	Steinberg::ViewRect size (0, 0, open.nEditorWidth, open.nEditorHeight);
+	rect = size;
+	if (plugFrame)
+		plugFrame->resizeView (this, &size);
 	return true;
 }
 
 void CVuriCustomView::close ()
 {
-	if (m_pPlugIn)
+	// Only an editor the engine opened is told to close.
+	if (m_pPlugIn && m_pFrame)
 	{
 		GuiMessageRecord message {};
 		message.uMessage = kGuiCloseOwnEditor;

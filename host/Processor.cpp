@@ -65,7 +65,7 @@ void Processor::createEngine (bool copyQueueOptions)
 		m_nQueueGranularity = m_pPlugIn->m_nOptions[6];
 	}
 	publishLatency ();
-	m_uReportedLatency = m_uEngineLatency.load ();
+	m_uReportedLatency.store (m_uEngineLatency.load ());
 }
 
 tresult PLUGIN_API Processor::initialize (FUnknown* context)
@@ -321,8 +321,9 @@ void Processor::publishLatency ()
 
 uint32 PLUGIN_API Processor::getLatencySamples ()
 {
-	m_uReportedLatency = m_uEngineLatency.load (std::memory_order_relaxed);
-	return m_uReportedLatency;
+	const uint32 latency = m_uEngineLatency.load (std::memory_order_relaxed);
+	m_uReportedLatency.store (latency);
+	return latency;
 }
 
 // Hosts hand every block's meter values to the controller through setParamNormalized on their
@@ -331,9 +332,8 @@ uint32 PLUGIN_API Processor::getLatencySamples ()
 void Processor::notifyLatencyIfChanged ()
 {
 	const uint32 latency = m_uEngineLatency.load (std::memory_order_relaxed);
-	if (latency == m_uReportedLatency || latency == m_uRequestedLatency)
+	if (latency == m_uReportedLatency.load () || m_uRequestedLatency.exchange (latency) == latency)
 		return;
-	m_uRequestedLatency = latency;
 	if (componentHandler)
 		componentHandler->restartComponent (kLatencyChanged);
 }

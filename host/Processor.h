@@ -167,8 +167,9 @@ protected:
 	std::atomic<float> m_fShadowJoystickY {0.0f};
 	EngineCommandQueue m_Commands;
 	std::atomic<uint32> m_uEngineLatency {0}; // published by whichever thread owns the engine
-	uint32 m_uReportedLatency = 0;            // what the host was last told
-	uint32 m_uRequestedLatency = 0;           // what a restart was last asked for
+	// Hosts may call the controller from more than one thread.
+	std::atomic<uint32> m_uReportedLatency {0};  // what the host was last told
+	std::atomic<uint32> m_uRequestedLatency {0}; // what a restart was last asked for
 	ParamValue m_dLoadedPreset = 0;           // the "Factory Presets" entry last applied
 
 	// Audio thread only: the queued writes of one block, the last per position.

@@ -7,15 +7,54 @@
 #include <X11/Xutil.h>
 #include <cairo-xlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace VSTGUI {
 
 namespace {
 constexpr Time kDoubleClickMs = 300;
 constexpr long kXEmbedMapped = 1;
+
+// Xlib's default error handler ends the process, the host with it. A host may destroy its
+// window before it detaches us, so errors on our own connections are noted and absorbed; any
+// other connection's errors go to whoever handled them before. Editors live on the host's UI
+// thread, so this list is only touched there.
+std::vector<CX11Frame*> s_frames;
+XErrorHandler s_previousHandler = nullptr;
+
+int onXError (Display* display, XErrorEvent* error)
+{
+	for (CX11Frame* frame : s_frames)
+		if (frame->ownsDisplay (display))
+		{
+			frame->noteXError ();
+			return 0;
+		}
+	return s_previousHandler ? s_previousHandler (display, error) : 0;
+}
+
+void registerFrame (CX11Frame* frame)
+{
+	if (s_frames.empty ())
+		s_previousHandler = XSetErrorHandler (&onXError);
+	s_frames.push_back (frame);
+}
+
+void unregisterFrame (CX11Frame* frame)
+{
+	s_frames.erase (std::remove (s_frames.begin (), s_frames.end (), frame), s_frames.end ());
+	if (!s_frames.empty ())
+		return;
+	// Only undo our handler if nobody installed another one on top since.
+	XErrorHandler current = XSetErrorHandler (s_previousHandler);
+	if (current != &onXError)
+		XSetErrorHandler (current);
+	s_previousHandler = nullptr;
+}
 } // namespace
 
 CX11Frame::CX11Frame (IPlatformFrameCallback* callback, const CRect& size, ::Window parent,
@@ -25,17 +64,31 @@ CX11Frame::CX11Frame (IPlatformFrameCallback* callback, const CRect& size, ::Win
 	m_pDisplay = XOpenDisplay (nullptr);
 	if (!m_pDisplay)
 		return;
-	int screen = DefaultScreen (m_pDisplay);
+	registerFrame (this);
+	// The child takes the parent's visual and depth: a host window of another depth than the
+	// screen's default would otherwise refuse it.
+	XWindowAttributes parentAttributes {};
+	if (!XGetWindowAttributes (m_pDisplay, parent, &parentAttributes) || m_bXError)
+		return;
+	Visual* visual = parentAttributes.visual;
+	const int screen = XScreenNumberOfScreen (parentAttributes.screen);
 	XSetWindowAttributes attributes {};
 	attributes.background_pixmap = None; // no clearing between our paints
+	attributes.border_pixel = 0;
+	// Keys belong to the host (it forwards them through the view); only the mouse is ours.
 	attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-	                        StructureNotifyMask | KeyPressMask | LeaveWindowMask;
-	attributes.colormap = DefaultColormap (m_pDisplay, screen);
+	                        StructureNotifyMask | LeaveWindowMask;
+	if (visual == DefaultVisual (m_pDisplay, screen))
+		attributes.colormap = DefaultColormap (m_pDisplay, screen);
+	else
+		attributes.colormap = m_colormap = XCreateColormap (m_pDisplay, parent, visual, AllocNone);
 	auto width = static_cast<unsigned> (std::max (1.0, m_size.getWidth ()));
 	auto height = static_cast<unsigned> (std::max (1.0, m_size.getHeight ()));
-	m_window = XCreateWindow (m_pDisplay, parent, 0, 0, width, height, 0, DefaultDepth (m_pDisplay, screen),
-	                          InputOutput, DefaultVisual (m_pDisplay, screen),
-	                          CWBackPixmap | CWEventMask | CWColormap, &attributes);
+	m_window = XCreateWindow (m_pDisplay, parent, 0, 0, width, height, 0, parentAttributes.depth, InputOutput,
+	                          visual, CWBackPixmap | CWBorderPixel | CWEventMask | CWColormap, &attributes);
+	XSync (m_pDisplay, False);
+	if (m_bXError)
+		m_window = 0;
 	if (!m_window)
 		return;
 	// Hosts that embed by XEmbed map the window themselves when asked to.
@@ -43,8 +96,8 @@ CX11Frame::CX11Frame (IPlatformFrameCallback* callback, const CRect& size, ::Win
 	long info[2] = {0, kXEmbedMapped};
 	XChangeProperty (m_pDisplay, m_window, xembedInfo, xembedInfo, 32, PropModeReplace,
 	                 reinterpret_cast<unsigned char*> (info), 2);
-	m_pWindowSurface = cairo_xlib_surface_create (m_pDisplay, m_window, DefaultVisual (m_pDisplay, screen),
-	                                              static_cast<int> (width), static_cast<int> (height));
+	m_pWindowSurface = cairo_xlib_surface_create (m_pDisplay, m_window, visual, static_cast<int> (width),
+	                                              static_cast<int> (height));
 	createBackBuffer ();
 	XMapWindow (m_pDisplay, m_window);
 	XFlush (m_pDisplay);
@@ -73,9 +126,13 @@ CX11Frame::~CX11Frame ()
 	}
 	if (m_pDisplay)
 	{
-		if (m_window)
+		// A window the host has already destroyed (with its parent) is not ours to destroy.
+		if (m_window && !m_bXError)
 			XDestroyWindow (m_pDisplay, m_window);
+		if (m_colormap)
+			XFreeColormap (m_pDisplay, m_colormap);
 		XCloseDisplay (m_pDisplay);
+		unregisterFrame (this);
 	}
 }
 
@@ -176,6 +233,14 @@ void CX11Frame::handleEvent (XEvent& event)
 			m_dirty.unite (CRect (CPoint (event.xexpose.x, event.xexpose.y),
 			                      CPoint (event.xexpose.width, event.xexpose.height)));
 			break;
+		case DestroyNotify:
+			if (event.xdestroywindow.window == m_window)
+			{
+				// Gone with the host's window: nothing more to draw into or destroy.
+				m_window = 0;
+				m_bXError = true;
+			}
+			break;
 		case ButtonPress:
 		{
 			const XButtonEvent& b = event.xbutton;
@@ -186,6 +251,11 @@ void CX11Frame::handleEvent (XEvent& event)
 				                                   buttonState (b.state, 0));
 				break;
 			}
+			// Side buttons and horizontal scroll are not ours; a second press while one button is
+			// held would nest the control's edit and leave the host's gesture open.
+			constexpr unsigned kHeld = Button1Mask | Button2Mask | Button3Mask;
+			if (b.button > Button3 || (b.state & kHeld))
+				break;
 			int32_t buttons = buttonState (b.state, b.button);
 			if (b.button == Button1)
 			{
@@ -206,7 +276,12 @@ void CX11Frame::handleEvent (XEvent& event)
 		case ButtonRelease:
 		{
 			const XButtonEvent& b = event.xbutton;
-			if (b.button == Button4 || b.button == Button5)
+			if (b.button > Button3)
+				break;
+			// Only the release of the one button that started the press ends it.
+			constexpr unsigned kHeld = Button1Mask | Button2Mask | Button3Mask;
+			const unsigned released = Button1Mask << (b.button - Button1);
+			if ((b.state & kHeld) != released)
 				break;
 			// The released button is still in the state mask.
 			m_pCallback->platformOnMouseUp (CPoint (b.x, b.y), buttonState (b.state, b.button));
@@ -234,7 +309,7 @@ void CX11Frame::handleEvent (XEvent& event)
 
 void CX11Frame::paint ()
 {
-	if (m_dirty.isEmpty () || !m_pBackBuffer || !m_pWindowSurface)
+	if (m_dirty.isEmpty () || !m_pBackBuffer || !m_pWindowSurface || !m_window || m_bXError)
 		return;
 	CRect dirty = m_dirty;
 	m_dirty = CRect ();

@@ -21,6 +21,9 @@ public:
 	CX11Frame& operator= (const CX11Frame&) = delete;
 
 	bool isValid () const { return m_window != 0; }
+	bool ownsDisplay (const Display* display) const { return display == m_pDisplay; }
+	// An X error on our connection: most likely the host's window (and ours) is gone.
+	void noteXError () { m_bXError = true; }
 
 	void invalidRect (const CRect& r) override;
 	void setSize (const CRect& r) override;
@@ -46,6 +49,8 @@ private:
 	Steinberg::Linux::IRunLoop* m_pRunLoop;
 	Display* m_pDisplay {nullptr};
 	::Window m_window {0};
+	Colormap m_colormap {0};
+	bool m_bXError {false};
 	cairo_surface_t* m_pWindowSurface {nullptr};
 	cairo_surface_t* m_pBackBuffer {nullptr};
 	CRect m_size;

@@ -7,9 +7,19 @@
 
 namespace VSTGUI {
 
+Steinberg::Vst::Parameter* PadController::lookUp (bool has, Steinberg::Vst::ParamID id) const
+{
+	return has && m_pEditController ? m_pEditController->getParameterObject (id) : nullptr;
+}
+
 PadController::PadController (IController* baseController, Steinberg::Vst::EditController* editController,
                               Steinberg::Vst::Parameter* xParam, Steinberg::Vst::Parameter* yParam)
-: m_pBaseController (baseController), m_pEditController (editController), m_pXParam (xParam), m_pYParam (yParam)
+: m_pBaseController (baseController)
+, m_pEditController (editController)
+, m_bHasX (xParam != nullptr)
+, m_bHasY (yParam != nullptr)
+, m_xId (xParam ? xParam->getInfo ().id : 0)
+, m_yId (yParam ? yParam->getInfo ().id : 0)
 {
 }
 
@@ -30,8 +40,8 @@ void PadController::updatePad ()
 {
 	if (!m_pPad || !m_pEditController)
 		return;
-	double x = m_pXParam ? m_pEditController->getParamNormalized (m_pXParam->getInfo ().id) : 0;
-	double y = m_pYParam ? m_pEditController->getParamNormalized (m_pYParam->getInfo ().id) : 0;
+	double x = getXParameter () ? m_pEditController->getParamNormalized (m_xId) : 0;
+	double y = getYParameter () ? m_pEditController->getParamNormalized (m_yId) : 0;
 	if (x == m_lastX && y == m_lastY)
 		return;
 	m_lastX = x;
@@ -51,15 +61,15 @@ void PadController::valueChanged (CControl* control)
 		return;
 	float x, y;
 	CXYPad::calculateXY (control->getValue (), x, y);
-	if (m_pXParam)
+	if (getXParameter ())
 	{
-		m_pEditController->setParamNormalized (m_pXParam->getInfo ().id, x);
-		m_pEditController->performEdit (m_pXParam->getInfo ().id, x);
+		m_pEditController->setParamNormalized (m_xId, x);
+		m_pEditController->performEdit (m_xId, x);
 	}
-	if (m_pYParam)
+	if (getYParameter ())
 	{
-		m_pEditController->setParamNormalized (m_pYParam->getInfo ().id, y);
-		m_pEditController->performEdit (m_pYParam->getInfo ().id, y);
+		m_pEditController->setParamNormalized (m_yId, y);
+		m_pEditController->performEdit (m_yId, y);
 	}
 	m_lastX = x;
 	m_lastY = y;
@@ -69,20 +79,20 @@ void PadController::controlBeginEdit (CControl* control)
 {
 	if (control != m_pPad || !m_pEditController)
 		return;
-	if (m_pXParam)
-		m_pEditController->beginEdit (m_pXParam->getInfo ().id);
-	if (m_pYParam)
-		m_pEditController->beginEdit (m_pYParam->getInfo ().id);
+	if (getXParameter ())
+		m_pEditController->beginEdit (m_xId);
+	if (getYParameter ())
+		m_pEditController->beginEdit (m_yId);
 }
 
 void PadController::controlEndEdit (CControl* control)
 {
 	if (control != m_pPad || !m_pEditController)
 		return;
-	if (m_pXParam)
-		m_pEditController->endEdit (m_pXParam->getInfo ().id);
-	if (m_pYParam)
-		m_pEditController->endEdit (m_pYParam->getInfo ().id);
+	if (getXParameter ())
+		m_pEditController->endEdit (m_xId);
+	if (getYParameter ())
+		m_pEditController->endEdit (m_yId);
 }
 
 IController* PadController::createSubController (const char* name, const IUIDescription* description)

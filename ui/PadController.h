@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pluginterfaces/vst/vsttypes.h"
 #include "ui/IController.h"
 
 namespace Steinberg::Vst {
@@ -20,8 +21,9 @@ public:
 	~PadController () override;
 
 	CXYPad* getPad () const { return m_pPad; }
-	Steinberg::Vst::Parameter* getXParameter () const { return m_pXParam; }
-	Steinberg::Vst::Parameter* getYParameter () const { return m_pYParam; }
+	// Looked up at every use: the controller frees its parameters on terminate.
+	Steinberg::Vst::Parameter* getXParameter () const { return lookUp (m_bHasX, m_xId); }
+	Steinberg::Vst::Parameter* getYParameter () const { return lookUp (m_bHasY, m_yId); }
 
 	CView* verifyView (CView* view, const UIAttributes& attributes, const IUIDescription* description) override;
 	void valueChanged (CControl* control) override;
@@ -37,8 +39,12 @@ protected:
 
 	IController* m_pBaseController;
 	Steinberg::Vst::EditController* m_pEditController;
-	Steinberg::Vst::Parameter* m_pXParam;
-	Steinberg::Vst::Parameter* m_pYParam;
+	Steinberg::Vst::Parameter* lookUp (bool has, Steinberg::Vst::ParamID id) const;
+
+	bool m_bHasX;
+	bool m_bHasY;
+	Steinberg::Vst::ParamID m_xId;
+	Steinberg::Vst::ParamID m_yId;
 	CXYPad* m_pPad {nullptr};
 	double m_lastX {-1};
 	double m_lastY {-1};

@@ -12,6 +12,12 @@
 
 namespace VSTGUI {
 
+// Looked up at every use: the controller frees its parameters on terminate.
+Steinberg::Vst::Parameter* ParameterChangeListener::getParameter () const
+{
+	return m_pController ? m_pController->getParameterObject (m_id) : nullptr;
+}
+
 namespace {
 
 std::string toUtf8 (const Steinberg::Vst::String128 s)
@@ -41,15 +47,15 @@ std::string toUtf8 (const Steinberg::Vst::String128 s)
 
 ParameterChangeListener::ParameterChangeListener (Steinberg::Vst::EditController* controller,
                                                   Steinberg::Vst::ParamID id)
-: m_pController (controller), m_id (id), m_pParameter (controller ? controller->getParameterObject (id) : nullptr)
+: m_pController (controller), m_id (id)
 {
 }
 
 void ParameterChangeListener::configure (CControl* control)
 {
-	if (!m_pParameter)
+	if (!getParameter ())
 		return;
-	auto steps = m_pParameter->getInfo ().stepCount;
+	auto steps = getParameter ()->getInfo ().stepCount;
 	if (auto* menu = dynamic_cast<COptionMenu*> (control); menu && steps > 0)
 	{
 		// Entries come from the parameter's list when the description gives none.
@@ -58,7 +64,7 @@ void ParameterChangeListener::configure (CControl* control)
 			for (Steinberg::int32 i = 0; i <= steps; ++i)
 			{
 				Steinberg::Vst::String128 text {};
-				m_pParameter->toString (m_pParameter->toNormalized (i), text);
+				getParameter ()->toString (getParameter ()->toNormalized (i), text);
 				menu->addEntry (toUtf8 (text));
 			}
 		}
@@ -76,7 +82,7 @@ void ParameterChangeListener::addControl (CControl* control)
 	if (m_pController)
 	{
 		Steinberg::Vst::ParamValue v = m_pController->getParamNormalized (m_id);
-		if (m_pParameter)
+		if (getParameter ())
 			updateControlValue (v);
 		m_lastValue = v;
 	}
@@ -108,8 +114,8 @@ void ParameterChangeListener::endEdit ()
 
 Steinberg::Vst::ParamValue ParameterChangeListener::normalizedValueOf (CControl* control) const
 {
-	if (m_pParameter && m_pParameter->getInfo ().stepCount > 0 && dynamic_cast<COptionMenu*> (control))
-		return m_pParameter->toNormalized (control->getValue ());
+	if (getParameter () && getParameter ()->getInfo ().stepCount > 0 && dynamic_cast<COptionMenu*> (control))
+		return getParameter ()->toNormalized (control->getValue ());
 	return control->getValueNormalized ();
 }
 
@@ -130,7 +136,7 @@ void ParameterChangeListener::performEdit (Steinberg::Vst::ParamValue normalized
 
 void ParameterChangeListener::update (bool force)
 {
-	if (!m_pController || !m_pParameter)
+	if (!m_pController || !getParameter ())
 		return;
 	Steinberg::Vst::ParamValue v = m_pController->getParamNormalized (m_id);
 	if (!force && v == m_lastValue)
@@ -144,8 +150,8 @@ void ParameterChangeListener::updateControlValue (Steinberg::Vst::ParamValue nor
 	for (CControl* control : m_controls)
 	{
 		float old = control->getValue ();
-		if (m_pParameter && m_pParameter->getInfo ().stepCount > 0 && dynamic_cast<COptionMenu*> (control))
-			control->setValue (static_cast<float> (m_pParameter->toPlain (normalized)));
+		if (getParameter () && getParameter ()->getInfo ().stepCount > 0 && dynamic_cast<COptionMenu*> (control))
+			control->setValue (static_cast<float> (getParameter ()->toPlain (normalized)));
 		else if (auto* label = dynamic_cast<CTextLabel*> (control))
 		{
 			Steinberg::Vst::String128 text {};

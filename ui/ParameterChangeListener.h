@@ -26,7 +26,7 @@ public:
 	const std::vector<CControl*>& getControls () const { return m_controls; }
 
 	Steinberg::Vst::ParamID getParameterID () const { return m_id; }
-	Steinberg::Vst::Parameter* getParameter () const { return m_pParameter; }
+	Steinberg::Vst::Parameter* getParameter () const;
 
 	void beginEdit ();
 	void endEdit ();
@@ -45,7 +45,6 @@ private:
 
 	Steinberg::Vst::EditController* m_pController;
 	Steinberg::Vst::ParamID m_id;
-	Steinberg::Vst::Parameter* m_pParameter;
 	std::vector<CControl*> m_controls;
 	Steinberg::Vst::ParamValue m_lastValue {-1};
 	int m_editing {0};

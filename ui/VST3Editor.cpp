@@ -101,6 +101,7 @@ void VST3Editor::recreateView ()
 	if (!m_pFrame)
 		return;
 	m_pFrame->setModalView (nullptr);
+	m_pFrame->setFocusView (nullptr); // the views are about to go
 	m_pFrame->removeAll ();
 	m_bindings.clear ();
 	buildFrameContent ();

@@ -68,6 +68,9 @@ Steinberg::tresult PLUGIN_API VSTGUIEditor::attached (void* parent, Steinberg::F
 			m_pRunLoopRef = runLoop;
 		}
 	}
+	// Without the host's run loop the window would never hear of an event or a tick.
+	if (!m_pRunLoop)
+		return Steinberg::kResultFalse;
 #endif
 	if (!open (parent, type))
 		return Steinberg::kResultFalse;
@@ -111,10 +114,23 @@ Steinberg::tresult PLUGIN_API VSTGUIEditor::onKeyDown (Steinberg::char16 key, St
 	return m_pFrame->onKeyDown (key, virtualKey) ? Steinberg::kResultTrue : Steinberg::kResultFalse;
 }
 
+// The window has a fixed size: a host's other size is neither taken nor reported back.
 Steinberg::tresult PLUGIN_API VSTGUIEditor::onSize (Steinberg::ViewRect* newSize)
 {
-	// The window has a fixed size; the frame keeps it.
-	return EditorView::onSize (newSize);
+	if (!newSize)
+		return Steinberg::kInvalidArgument;
+	return newSize->getWidth () == rect.getWidth () && newSize->getHeight () == rect.getHeight ()
+	           ? Steinberg::kResultTrue
+	           : Steinberg::kResultFalse;
+}
+
+Steinberg::tresult PLUGIN_API VSTGUIEditor::checkSizeConstraint (Steinberg::ViewRect* newSize)
+{
+	if (!newSize)
+		return Steinberg::kInvalidArgument;
+	newSize->right = newSize->left + rect.getWidth ();
+	newSize->bottom = newSize->top + rect.getHeight ();
+	return Steinberg::kResultTrue;
 }
 
 } // namespace VSTGUI

@@ -37,6 +37,7 @@ public:
 	Steinberg::tresult PLUGIN_API onKeyDown (Steinberg::char16 key, Steinberg::int16 keyCode,
 	                                         Steinberg::int16 modifiers) override;
 	Steinberg::tresult PLUGIN_API onSize (Steinberg::ViewRect* newSize) override;
+	Steinberg::tresult PLUGIN_API checkSizeConstraint (Steinberg::ViewRect* newSize) override;
 
 protected:
 	// Passes timer ticks to the editor, then lets the window paint.

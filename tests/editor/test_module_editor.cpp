@@ -8,6 +8,8 @@
 #include "sdk/hosting/PlugInstance.h"
 #include "sdk/hosting/PluginModule.h"
 
+#include <X11/Xlib.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -125,6 +127,56 @@ TEST (ModuleEditor, OpensAtItsFixedSizeAndEditsReachTheHost)
 	EXPECT_EQ (host.eventHandlerCount (), 0);
 	view->setFrame (nullptr);
 	view->release ();
+}
+
+TEST (ModuleEditor, SurvivesTheHostDestroyingItsWindowFirstAndKeepsItsSize)
+{
+	ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "run under xvfb-run";
+	Amp amp;
+	ASSERT_TRUE (amp.plug);
+	IPlugView* view = amp.plug->controller ()->createView ("editor");
+	ASSERT_NE (view, nullptr);
+
+	// A fixed size: other sizes are neither taken nor reported back.
+	ViewRect other (0, 0, 400, 200);
+	EXPECT_EQ (view->onSize (&other), kResultFalse);
+	EXPECT_EQ (view->checkSizeConstraint (&other), kResultTrue);
+	EXPECT_EQ (other.getWidth (), 855);
+	EXPECT_EQ (other.getHeight (), 325);
+	ViewRect size {};
+	view->getSize (&size);
+	EXPECT_EQ (size.getWidth (), 855);
+
+	// Like any host, this one handles the errors of its own connection (its window is gone
+	// when it cleans up); an error on the plug-in's connection must never reach it.
+	static unsigned long hostWindow = 0;
+	static int foreignErrors = 0;
+	XErrorHandler hostHandler = XSetErrorHandler ([] (Display*, XErrorEvent* error) -> int {
+		if (error->resourceid != hostWindow)
+			++foreignErrors;
+		return 0;
+	});
+	{
+		CTestHost host (855, 325);
+		ASSERT_TRUE (host.isValid ());
+		view->setFrame (&host);
+		ASSERT_EQ (view->attached (reinterpret_cast<void*> (host.getWindow ()), kPlatformTypeX11EmbedWindowID),
+		           kResultOk);
+		host.run (200);
+		hostWindow = host.getWindow ();
+		// The host tears its window down before it detaches the view; our window goes with it.
+		Display* display = XOpenDisplay (nullptr);
+		ASSERT_NE (display, nullptr);
+		XDestroyWindow (display, static_cast<::Window> (host.getWindow ()));
+		XSync (display, False);
+		XCloseDisplay (display);
+		// Detached before the plug-in has even heard that its window is gone.
+		EXPECT_EQ (view->removed (), kResultOk);
+		view->setFrame (nullptr);
+	}
+	view->release ();
+	EXPECT_EQ (foreignErrors, 0); // the plug-in's errors stayed with the plug-in
+	XSetErrorHandler (hostHandler);
 }
 
 } // namespace
