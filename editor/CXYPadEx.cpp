@@ -56,9 +56,8 @@ CMouseEventResult CXYPadEx::onMouseMoved (CPoint& where, const CButtonState& but
 		endEdit ();
 		return kMouseMoveEventHandledButDontNeedMoreEvents;
 	}
-	CCoord r = m_roundRectRadius;
-	auto x = static_cast<float> ((where.x - m_size.left - r / 2) / (m_size.getWidth () - r));
-	auto y = static_cast<float> ((where.y - m_size.top - r / 2) / (m_size.getHeight () - r));
+	float x = 0, y = 0;
+	padPosition (where, x, y);
 	if (!m_bJoystick)
 	{
 		boundValues (x, y);

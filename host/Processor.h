@@ -129,7 +129,8 @@ protected:
 	void writeMeters (ProcessData& data, bool silent);
 	void applyPendingCommands ();
 	void bypassBlock (ProcessData& data, int32 channels);
-	void runFrames (ProcessData& data, int32 channels, HostTimeInfo& info, void* message);
+	void runFrames (ProcessData& data, int32 channels, HostTimeInfo& info,
+	                HostExchangeMessage& message);
 	void runWholeBuffers (ProcessData& data, int32 channels);
 	bool auxiliaryBus (ProcessData& data, AudioBusBuffers*& bus);
 

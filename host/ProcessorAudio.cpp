@@ -100,7 +100,7 @@ tresult PLUGIN_API Processor::process (ProcessData& data)
 		writeMeters (data, true);
 		return kResultOk;
 	}
-	runFrames (data, channels, info, &message);
+	runFrames (data, channels, info, message);
 	writeMeters (data, false);
 	return kResultOk;
 }
@@ -143,9 +143,9 @@ void Processor::runWholeBuffers (ProcessData& data, int32 channels)
 	                           data.numSamples);
 }
 
-void Processor::runFrames (ProcessData& data, int32 channels, HostTimeInfo& info, void* msg)
+void Processor::runFrames (ProcessData& data, int32 channels, HostTimeInfo& info,
+                           HostExchangeMessage& message)
 {
-	auto* message = static_cast<HostExchangeMessage*> (msg);
 	IEventList* events = data.inputEvents;
 	const int32 eventCount = events ? events->getEventCount () : 0;
 	int32 eventIndex = 0;
@@ -199,7 +199,7 @@ void Processor::runFrames (ProcessData& data, int32 channels, HostTimeInfo& info
 			out[1][i] = outFrame[1];
 		info.uSamplePosition += 1;
 		info.dSeconds = static_cast<double> (info.uSamplePosition) * secondsPerSample;
-		m_pPlugIn->hostExchange (2, message);
+		m_pPlugIn->hostExchange (2, &message);
 	}
 }
 

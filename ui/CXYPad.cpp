@@ -56,6 +56,13 @@ CMouseEventResult CXYPad::onMouseDown (CPoint& where, const CButtonState& button
 	return onMouseMoved (where, buttons);
 }
 
+void CXYPad::padPosition (const CPoint& where, float& x, float& y) const
+{
+	CCoord r = m_roundRectRadius;
+	x = static_cast<float> ((where.x - m_size.left - r / 2) / (m_size.getWidth () - r));
+	y = static_cast<float> ((where.y - m_size.top - r / 2) / (m_size.getHeight () - r));
+}
+
 CMouseEventResult CXYPad::onMouseMoved (CPoint& where, const CButtonState& buttons)
 {
 	if (buttons.getButtonState () != kLButton || !isEditing ())
@@ -65,9 +72,8 @@ CMouseEventResult CXYPad::onMouseMoved (CPoint& where, const CButtonState& butto
 		endEdit ();
 		return kMouseMoveEventHandledButDontNeedMoreEvents;
 	}
-	CCoord r = m_roundRectRadius;
-	auto x = static_cast<float> ((where.x - m_size.left - r / 2) / (m_size.getWidth () - r));
-	auto y = static_cast<float> ((where.y - m_size.top - r / 2) / (m_size.getHeight () - r));
+	float x = 0, y = 0;
+	padPosition (where, x, y);
 	boundValues (x, y);
 	setValue (calculateValue (x, y));
 	if (isDirty ())

@@ -23,6 +23,9 @@ public:
 	CMouseEventResult onMouseUp (CPoint& where, const CButtonState& buttons) override;
 
 protected:
+	// The mouse position in pad units (0..1 inside the rounded corners), not yet bounded.
+	void padPosition (const CPoint& where, float& x, float& y) const;
+
 	// Draws the handle for (x, y) in 0..1, y growing downwards.
 	void drawHandle (CDrawContext* context, float x, float y);
 
