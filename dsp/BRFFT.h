@@ -4,14 +4,15 @@
 
 // Backward real FFT of a Hermitian spectrum given by bins 0..M: the time buffer's real parts are
 // N times the inverse DFT, imaginary parts 0. normalize() divides by N.
-class BRFFT : public RFFT {
+class BRFFT : public RFFT
+{
 public:
-    explicit BRFFT(int size);
-    ~BRFFT();
+	explicit BRFFT (int size);
+	~BRFFT ();
 
-    void transform(const Complex* data, int count) override;
-    void print(int first, int count) const override;
-    void printAll() const override;
-    void backward(Complex* spectrum) override;
-    void normalize();
+	void transform (const Complex* data, int count) override;
+	void print (int first, int count) const override;
+	void printAll () const override;
+	void backward (Complex* spectrum) override;
+	void normalize ();
 };

@@ -12,30 +12,31 @@
 //
 // Silent until setComponentDecay has been called (the windows are zero after construction).
 // Expects finite input; the engine replaces non-finite samples at the chain input.
-class CCabConvolver : public CPartitionedConvolver {
+class CCabConvolver : public CPartitionedConvolver
+{
 public:
-    // bank: kCabTableCount tables of kCabTableLength doubles (CabinetProgramMap.h), bound by
-    // pointer, never copied or freed. responseLength N <= kCabTableLength.
-    CCabConvolver(const double* bank, int program, int sampleRate, int channel, int responseLength, int irLength,
-                  int partitionLength, int start);
-    ~CCabConvolver();
+	// bank: kCabTableCount tables of kCabTableLength doubles (CabinetProgramMap.h), bound by
+	// pointer, never copied or freed. responseLength N <= kCabTableLength.
+	CCabConvolver (const double* bank, int program, int sampleRate, int channel, int responseLength,
+	               int irLength, int partitionLength, int start);
+	~CCabConvolver ();
 
-    // Binds the program's three tables for the rate family of sampleRate, then rebuildResponse.
-    void loadProgram(int program, int sampleRate);
-    // wk[i] = exp(-i * rk / sampleRate) for taps start .. end - 1, then rebuildResponse.
-    void setComponentDecay(double r1, double r2, double r3, int sampleRate);
-    void setComponentGains(double g1, double g2, double g3);
-    void rebuildResponse();
+	// Binds the program's three tables for the rate family of sampleRate, then rebuildResponse.
+	void loadProgram (int program, int sampleRate);
+	// wk[i] = exp(-i * rk / sampleRate) for taps start .. end - 1, then rebuildResponse.
+	void setComponentDecay (double r1, double r2, double r3, int sampleRate);
+	void setComponentGains (double g1, double g2, double g3);
+	void rebuildResponse ();
 
-    // Component slot 0, 1 or 2 (A, B, C).
-    const CTableRef& component(int k) const { return m_components[k]; }
-    double componentGain(int k) const { return m_dGains[k]; }
+	// Component slot 0, 1 or 2 (A, B, C).
+	const CTableRef& component (int k) const { return m_components[k]; }
+	double componentGain (int k) const { return m_dGains[k]; }
 
 private:
-    void reset();
+	void reset ();
 
-    double m_dGains[3];
-    std::unique_ptr<double[]> m_pWindows[3];
-    const double* m_pBank;
-    CTableRef m_components[3];
+	double m_dGains[3];
+	std::unique_ptr<double[]> m_pWindows[3];
+	const double* m_pBank;
+	CTableRef m_components[3];
 };

@@ -3,102 +3,98 @@
 #include <algorithm>
 #include <cassert>
 
-CPartitionedConvolver::CPartitionedConvolver(int channel, int responseLength, int irLength, int partitionLength,
-                                             int start)
-    : m_pWorking(std::make_unique<double[]>(responseLength))
-    , m_nResponseLength(responseLength)
-    , m_nPartitionCount(irLength / partitionLength)
-    , m_nPartitionLength(partitionLength)
-    , m_nBlockLength(partitionLength)
-    , m_nTransformLength(2 * partitionLength)
-    , m_nPosition(0)
-    , m_nReadOffset(start)
-    , m_nStartOffset(start)
-    , m_nWrapOffset(start)
-    , m_nEndOffset(start + partitionLength * (irLength / partitionLength))
-    , m_nChannel(channel)
-    , m_pPartitionInput(std::make_unique<double[]>(2 * partitionLength))
-    , m_pOutputBlock(std::make_unique<double[]>(2 * partitionLength))
-    , m_pSignalInput(std::make_unique<double[]>(2 * partitionLength))
-    , m_pOverlap(std::make_unique<double[]>(partitionLength))
-    , m_pOutputSpectrum(std::make_unique<Complex[]>(2 * partitionLength))
-    , m_partitionTransform(2 * partitionLength)
-    , m_signalTransform(2 * partitionLength)
-    , m_outputTransform(2 * partitionLength)
-    , m_delayLine(irLength, partitionLength)
+CPartitionedConvolver::CPartitionedConvolver (int channel, int responseLength, int irLength,
+                                              int partitionLength, int start)
+: m_pWorking (std::make_unique<double[]> (responseLength)), m_nResponseLength (responseLength),
+  m_nPartitionCount (irLength / partitionLength), m_nPartitionLength (partitionLength),
+  m_nBlockLength (partitionLength), m_nTransformLength (2 * partitionLength), m_nPosition (0),
+  m_nReadOffset (start), m_nStartOffset (start), m_nWrapOffset (start),
+  m_nEndOffset (start + partitionLength * (irLength / partitionLength)), m_nChannel (channel),
+  m_pPartitionInput (std::make_unique<double[]> (2 * partitionLength)),
+  m_pOutputBlock (std::make_unique<double[]> (2 * partitionLength)),
+  m_pSignalInput (std::make_unique<double[]> (2 * partitionLength)),
+  m_pOverlap (std::make_unique<double[]> (partitionLength)),
+  m_pOutputSpectrum (std::make_unique<Complex[]> (2 * partitionLength)),
+  m_partitionTransform (2 * partitionLength), m_signalTransform (2 * partitionLength),
+  m_outputTransform (2 * partitionLength), m_delayLine (irLength, partitionLength)
 {
-    auto powerOfTwo = [](int n) { return n >= 1 && (n & (n - 1)) == 0; };
-    assert(powerOfTwo(responseLength) && powerOfTwo(irLength) && powerOfTwo(partitionLength));
-    assert(irLength >= partitionLength && start >= 0 && start + irLength <= responseLength);
-    (void)powerOfTwo;
-    resetBuffers();
+	auto powerOfTwo = [] (int n) { return n >= 1 && (n & (n - 1)) == 0; };
+	assert (powerOfTwo (responseLength) && powerOfTwo (irLength) && powerOfTwo (partitionLength));
+	assert (irLength >= partitionLength && start >= 0 && start + irLength <= responseLength);
+	(void)powerOfTwo;
+	resetBuffers ();
 }
 
-CPartitionedConvolver::~CPartitionedConvolver() = default;
+CPartitionedConvolver::~CPartitionedConvolver () = default;
 
-void CPartitionedConvolver::resetBuffers()
+void CPartitionedConvolver::resetBuffers ()
 {
-    const int L = m_nPartitionLength;
-    std::fill_n(m_pPartitionInput.get(), 2 * L, 0.0);
-    std::fill_n(m_pOutputBlock.get(), 2 * L, 0.0);
-    std::fill_n(m_pSignalInput.get(), 2 * L, 0.0);
-    std::fill_n(m_pOutputSpectrum.get(), 2 * L, Complex(0.0, 0.0));
-    std::fill_n(m_pOverlap.get(), L, 0.0);
+	const int L = m_nPartitionLength;
+	std::fill_n (m_pPartitionInput.get (), 2 * L, 0.0);
+	std::fill_n (m_pOutputBlock.get (), 2 * L, 0.0);
+	std::fill_n (m_pSignalInput.get (), 2 * L, 0.0);
+	std::fill_n (m_pOutputSpectrum.get (), 2 * L, Complex (0.0, 0.0));
+	std::fill_n (m_pOverlap.get (), L, 0.0);
 }
 
-void CPartitionedConvolver::processSample(double x)
+void CPartitionedConvolver::processSample (double x)
 {
-    const int L = m_nBlockLength;
-    const int p = m_nPosition;
-    m_pSignalInput[p] = x;
-    // Gathered sample by sample, so a response change shows from the next sample on.
-    m_pPartitionInput[p] = m_pWorking[m_nReadOffset + p];
-    m_pPartitionInput[L + p] = 0.0;
+	const int L = m_nBlockLength;
+	const int p = m_nPosition;
+	m_pSignalInput[p] = x;
+	// Gathered sample by sample, so a response change shows from the next sample on.
+	m_pPartitionInput[p] = m_pWorking[m_nReadOffset + p];
+	m_pPartitionInput[L + p] = 0.0;
 
-    Complex* signalSpectrum = m_signalTransform.frequencyBuffer();
-    Complex* partitionSpectrum = m_partitionTransform.frequencyBuffer();
-    if (p == 0) {
-        // DC and Nyquist are real; pack them into bin 0.
-        signalSpectrum[0] = Complex(signalSpectrum[0].real(), signalSpectrum[L].real());
-        partitionSpectrum[0] = Complex(partitionSpectrum[0].real(), partitionSpectrum[L].real());
-    }
+	Complex* signalSpectrum = m_signalTransform.frequencyBuffer ();
+	Complex* partitionSpectrum = m_partitionTransform.frequencyBuffer ();
+	if (p == 0)
+	{
+		// DC and Nyquist are real; pack them into bin 0.
+		signalSpectrum[0] = Complex (signalSpectrum[0].real (), signalSpectrum[L].real ());
+		partitionSpectrum[0] = Complex (partitionSpectrum[0].real (), partitionSpectrum[L].real ());
+	}
 
-    const Complex a = m_delayLine.process(p - m_nStartOffset + m_nReadOffset, signalSpectrum[p], partitionSpectrum[p]);
-    if (p == 0) {
-        m_pOutputSpectrum[0] = Complex(a.real(), 0.0);
-        m_pOutputSpectrum[L] = Complex(a.imag(), 0.0);
-    } else {
-        m_pOutputSpectrum[p] = a;
-        m_pOutputSpectrum[2 * L - p] = std::conj(a);
-    }
+	const Complex a = m_delayLine.process (p - m_nStartOffset + m_nReadOffset, signalSpectrum[p],
+	                                       partitionSpectrum[p]);
+	if (p == 0)
+	{
+		m_pOutputSpectrum[0] = Complex (a.real (), 0.0);
+		m_pOutputSpectrum[L] = Complex (a.imag (), 0.0);
+	}
+	else
+	{
+		m_pOutputSpectrum[p] = a;
+		m_pOutputSpectrum[2 * L - p] = std::conj (a);
+	}
 
-    m_nPosition = p + 1;
-    if (m_nPosition == L)
-        endBlock();
+	m_nPosition = p + 1;
+	if (m_nPosition == L)
+		endBlock ();
 }
 
-void CPartitionedConvolver::endBlock()
+void CPartitionedConvolver::endBlock ()
 {
-    const int L = m_nBlockLength;
-    const int T = m_nTransformLength;
-    m_partitionTransform.forward(m_pPartitionInput.get());
-    m_signalTransform.forward(m_pSignalInput.get());
+	const int L = m_nBlockLength;
+	const int T = m_nTransformLength;
+	m_partitionTransform.forward (m_pPartitionInput.get ());
+	m_signalTransform.forward (m_pSignalInput.get ());
 
-    std::copy_n(m_pOutputBlock.get() + L, L, m_pOverlap.get());
-    m_outputTransform.backward(m_pOutputSpectrum.get());
-    m_outputTransform.normalize();
-    std::fill_n(m_pOutputSpectrum.get(), T, Complex(0.0, 0.0));
+	std::copy_n (m_pOutputBlock.get () + L, L, m_pOverlap.get ());
+	m_outputTransform.backward (m_pOutputSpectrum.get ());
+	m_outputTransform.normalize ();
+	std::fill_n (m_pOutputSpectrum.get (), T, Complex (0.0, 0.0));
 
-    const Complex* time = m_outputTransform.timeBuffer();
-    for (int i = 0; i < T; ++i)
-        m_pOutputBlock[i] = time[i].real();
-    for (int i = 0; i < L; ++i)
-        m_pOutputBlock[i] += m_pOverlap[i];
+	const Complex* time = m_outputTransform.timeBuffer ();
+	for (int i = 0; i < T; ++i)
+		m_pOutputBlock[i] = time[i].real ();
+	for (int i = 0; i < L; ++i)
+		m_pOutputBlock[i] += m_pOverlap[i];
 
-    m_nPosition = 0;
-    std::fill_n(m_pSignalInput.get(), T, 0.0);
-    std::fill_n(m_pOverlap.get(), L, 0.0);
-    m_nReadOffset += L;
-    if (m_nReadOffset >= m_nEndOffset)
-        m_nReadOffset = m_nWrapOffset;
+	m_nPosition = 0;
+	std::fill_n (m_pSignalInput.get (), T, 0.0);
+	std::fill_n (m_pOverlap.get (), L, 0.0);
+	m_nReadOffset += L;
+	if (m_nReadOffset >= m_nEndOffset)
+		m_nReadOffset = m_nWrapOffset;
 }

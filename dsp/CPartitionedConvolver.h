@@ -13,57 +13,59 @@
 //
 // Taps start .. start + irLength - 1 of the working response are convolved. Input must be finite:
 // a NaN or infinity would stay in the spectral history; the engine guards the chain input.
-class CPartitionedConvolver {
+class CPartitionedConvolver
+{
 public:
-    using Complex = std::complex<double>;
+	using Complex = std::complex<double>;
 
-    // responseLength N, irLength and partitionLength L are powers of two, irLength a multiple of
-    // L, start + irLength <= N.
-    CPartitionedConvolver(int channel, int responseLength, int irLength, int partitionLength, int start);
-    CPartitionedConvolver(const CPartitionedConvolver&) = delete;
-    CPartitionedConvolver& operator=(const CPartitionedConvolver&) = delete;
+	// responseLength N, irLength and partitionLength L are powers of two, irLength a multiple of
+	// L, start + irLength <= N.
+	CPartitionedConvolver (int channel, int responseLength, int irLength, int partitionLength,
+	                       int start);
+	CPartitionedConvolver (const CPartitionedConvolver&) = delete;
+	CPartitionedConvolver& operator= (const CPartitionedConvolver&) = delete;
 
-    void processSample(double x);
-    // The output belonging to the sample just fed.
-    double output() const { return m_pOutputBlock[m_nPosition]; }
+	void processSample (double x);
+	// The output belonging to the sample just fed.
+	double output () const { return m_pOutputBlock[m_nPosition]; }
 
-    const double* workingResponse() const { return m_pWorking.get(); }
-    int responseLength() const { return m_nResponseLength; }
-    int partitionLength() const { return m_nPartitionLength; }
-    int partitionCount() const { return m_nPartitionCount; }
-    int startOffset() const { return m_nStartOffset; }
-    int endOffset() const { return m_nEndOffset; }
-    int channel() const { return m_nChannel; }
-    int latency() const { return 2 * m_nBlockLength - 1; }
+	const double* workingResponse () const { return m_pWorking.get (); }
+	int responseLength () const { return m_nResponseLength; }
+	int partitionLength () const { return m_nPartitionLength; }
+	int partitionCount () const { return m_nPartitionCount; }
+	int startOffset () const { return m_nStartOffset; }
+	int endOffset () const { return m_nEndOffset; }
+	int channel () const { return m_nChannel; }
+	int latency () const { return 2 * m_nBlockLength - 1; }
 
 protected:
-    ~CPartitionedConvolver();
+	~CPartitionedConvolver ();
 
-    double* working() { return m_pWorking.get(); }
-    void resetBuffers();
+	double* working () { return m_pWorking.get (); }
+	void resetBuffers ();
 
 private:
-    void endBlock();
+	void endBlock ();
 
-    std::unique_ptr<double[]> m_pWorking;
-    int m_nResponseLength;
-    int m_nPartitionCount;
-    int m_nPartitionLength;
-    int m_nBlockLength;
-    int m_nTransformLength;
-    int m_nPosition;
-    int m_nReadOffset;
-    int m_nStartOffset;
-    int m_nWrapOffset;
-    int m_nEndOffset;
-    int m_nChannel;
-    std::unique_ptr<double[]> m_pPartitionInput;
-    std::unique_ptr<double[]> m_pOutputBlock;
-    std::unique_ptr<double[]> m_pSignalInput;
-    std::unique_ptr<double[]> m_pOverlap;
-    std::unique_ptr<Complex[]> m_pOutputSpectrum;
-    ARFFT m_partitionTransform;
-    ARFFT m_signalTransform;
-    BRFFT m_outputTransform;
-    CSpectralDelayLine m_delayLine;
+	std::unique_ptr<double[]> m_pWorking;
+	int m_nResponseLength;
+	int m_nPartitionCount;
+	int m_nPartitionLength;
+	int m_nBlockLength;
+	int m_nTransformLength;
+	int m_nPosition;
+	int m_nReadOffset;
+	int m_nStartOffset;
+	int m_nWrapOffset;
+	int m_nEndOffset;
+	int m_nChannel;
+	std::unique_ptr<double[]> m_pPartitionInput;
+	std::unique_ptr<double[]> m_pOutputBlock;
+	std::unique_ptr<double[]> m_pSignalInput;
+	std::unique_ptr<double[]> m_pOverlap;
+	std::unique_ptr<Complex[]> m_pOutputSpectrum;
+	ARFFT m_partitionTransform;
+	ARFFT m_signalTransform;
+	BRFFT m_outputTransform;
+	CSpectralDelayLine m_delayLine;
 };

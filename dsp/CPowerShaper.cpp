@@ -1,18 +1,11 @@
 #include "dsp/CPowerShaper.h"
 
-CPowerShaper::CPowerShaper(int)
-    : CTableShaper(kPowerCurvePoints)
+CPowerShaper::CPowerShaper (int) : CTableShaper (kPowerCurvePoints) { m_curve.bind (kPowerCurve); }
+
+void CPowerShaper::reset ()
 {
-    m_curve.bind(kPowerCurve);
+	m_curve.bind (kPowerCurve);
+	m_dOutput = 0.0;
 }
 
-void CPowerShaper::reset()
-{
-    m_curve.bind(kPowerCurve);
-    m_dOutput = 0.0;
-}
-
-void CPowerShaper::selectCurve(int)
-{
-    m_curve.bind(kPowerCurve);
-}
+void CPowerShaper::selectCurve (int) { m_curve.bind (kPowerCurve); }

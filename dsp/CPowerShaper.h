@@ -4,13 +4,14 @@
 #include "dsp/PowerCurve.h"
 
 // Power-amplifier stage: the inverting, close to odd-symmetric 51-point power curve.
-class CPowerShaper : public CTableShaper {
+class CPowerShaper : public CTableShaper
+{
 public:
-    // The curve exists at 51 points only; another size is taken as 51.
-    explicit CPowerShaper(int tableSize = kPowerCurvePoints);
+	// The curve exists at 51 points only; another size is taken as 51.
+	explicit CPowerShaper (int tableSize = kPowerCurvePoints);
 
-    // Binds the power curve again; output 0.
-    void reset();
-    // There is one curve: any k binds it.
-    void selectCurve(int k);
+	// Binds the power curve again; output 0.
+	void reset ();
+	// There is one curve: any k binds it.
+	void selectCurve (int k);
 };

@@ -12,27 +12,28 @@
 // Position q (0..C-1) addresses bin q mod B of slot q / B, as in a ring of C bins. Storage is per
 // bin, so one call reads two contiguous runs: the signal history of that bin, kept twice in a
 // row so the window never wraps, and the partition spectra of that bin in partition order.
-class CSpectralDelayLine {
+class CSpectralDelayLine
+{
 public:
-    using Complex = std::complex<double>;
+	using Complex = std::complex<double>;
 
-    // ringSize C and binsPerPartition B are powers of two, C a multiple of B.
-    CSpectralDelayLine(int ringSize, int binsPerPartition);
-    CSpectralDelayLine(const CSpectralDelayLine&) = delete;
-    CSpectralDelayLine& operator=(const CSpectralDelayLine&) = delete;
+	// ringSize C and binsPerPartition B are powers of two, C a multiple of B.
+	CSpectralDelayLine (int ringSize, int binsPerPartition);
+	CSpectralDelayLine (const CSpectralDelayLine&) = delete;
+	CSpectralDelayLine& operator= (const CSpectralDelayLine&) = delete;
 
-    // Stores the bins at position q and returns the sum for bin q mod B over all partitions.
-    Complex process(int position, Complex signalBin, Complex partitionBin);
+	// Stores the bins at position q and returns the sum for bin q mod B over all partitions.
+	Complex process (int position, Complex signalBin, Complex partitionBin);
 
-    int ringSize() const { return m_nRingSize; }
-    int binsPerPartition() const { return m_nBins; }
+	int ringSize () const { return m_nRingSize; }
+	int binsPerPartition () const { return m_nBins; }
 
 private:
-    // Per bin, 6 K doubles: signal real [2K], signal imaginary [2K], partition real [K],
-    // partition imaginary [K].
-    std::unique_ptr<double[]> m_pStore;
-    Complex m_accumulator{0.0, 0.0};
-    int m_nRingSize;
-    int m_nBins;
-    int m_nSlots;
+	// Per bin, 6 K doubles: signal real [2K], signal imaginary [2K], partition real [K],
+	// partition imaginary [K].
+	std::unique_ptr<double[]> m_pStore;
+	Complex m_accumulator {0.0, 0.0};
+	int m_nRingSize;
+	int m_nBins;
+	int m_nSlots;
 };

@@ -1,22 +1,18 @@
 #include "dsp/CTubeShaper.h"
 
-CTubeShaper::CTubeShaper(int)
-    : CTableShaper(kTubeCurvePoints)
+CTubeShaper::CTubeShaper (int) : CTableShaper (kTubeCurvePoints) { init (); }
+
+void CTubeShaper::init ()
 {
-    init();
+	selectCurve (0);
+	selectCurve (1);
+	selectCurve (2);
+	m_dOutput = 0.0;
 }
 
-void CTubeShaper::init()
+void CTubeShaper::selectCurve (int k)
 {
-    selectCurve(0);
-    selectCurve(1);
-    selectCurve(2);
-    m_dOutput = 0.0;
-}
-
-void CTubeShaper::selectCurve(int k)
-{
-    if (k < 0 || k >= kTubeCurveCount)
-        k = 0;
-    m_curve.bind(kTubeCurves[k]);
+	if (k < 0 || k >= kTubeCurveCount)
+		k = 0;
+	m_curve.bind (kTubeCurves[k]);
 }

@@ -8,12 +8,13 @@ constexpr int kCabProgramCount = 584;
 // Sample rates from here on use the high-rate family of tables.
 constexpr int kCabHighRateThreshold = 50000;
 
-struct CabComponentTables {
-    int a;
-    int b;
-    int c;
+struct CabComponentTables
+{
+	int a;
+	int b;
+	int c;
 };
 
 // Tables of components A, B and C for a program at a sample rate; a program outside
 // 0 .. kCabProgramCount - 1 gives program 0.
-CabComponentTables cabinetComponentTables(int program, int sampleRate);
+CabComponentTables cabinetComponentTables (int program, int sampleRate);

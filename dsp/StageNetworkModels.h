@@ -9,7 +9,7 @@
 // Index of "LG" among the gain networks: a plain gain with no transfer function.
 constexpr int kPlainGainNetwork = 6;
 
-bool cathodeTransferFunction(int model, int guitarType, TransferFunction& h);
+bool cathodeTransferFunction (int model, int guitarType, TransferFunction& h);
 // gain: the "Gain" knob x, 0.02..1. False for "LG" as well.
-bool gainNetworkTransferFunction(int gsModel, int guitarType, double gain, TransferFunction& h);
-bool couplingTransferFunction(int model, int guitarType, TransferFunction& h);
+bool gainNetworkTransferFunction (int gsModel, int guitarType, double gain, TransferFunction& h);
+bool couplingTransferFunction (int model, int guitarType, TransferFunction& h);

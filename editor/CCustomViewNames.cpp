@@ -82,7 +82,8 @@ std::optional<CCustomViewNames::PadIds> CCustomViewNames::padIds (const std::str
 		if (r == MarkerResult::kFound)
 			return ids;
 	}
-	if (name.find ("TrackPad_") != std::string::npos && readMarkers (name, ids) == MarkerResult::kFound)
+	if (name.find ("TrackPad_") != std::string::npos &&
+	    readMarkers (name, ids) == MarkerResult::kFound)
 		return ids;
 	return std::nullopt;
 }

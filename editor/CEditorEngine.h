@@ -41,5 +41,6 @@ public:
 	virtual bool getControl (int32_t position, CEditorControl& control) const = 0;
 	virtual intptr_t guiMessage (GuiMessageRecord* record) = 0;
 	// queryLinkedControls followed by releaseLinkedControls; false when nothing is linked.
-	virtual bool queryLinkedControls (uint32_t id, float value, bool flag, std::vector<CLinkedControl>& linked) = 0;
+	virtual bool queryLinkedControls (uint32_t id, float value, bool flag,
+	                                  std::vector<CLinkedControl>& linked) = 0;
 };

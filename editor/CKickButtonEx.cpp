@@ -2,11 +2,10 @@
 
 using namespace VSTGUI;
 
-CKickButtonEx::CKickButtonEx (const CRect& size, IControlListener* listener, int32_t tag, SharedBitmap background,
-                              const CPoint& offset)
+CKickButtonEx::CKickButtonEx (const CRect& size, IControlListener* listener, int32_t tag,
+                              SharedBitmap background, const CPoint& offset)
 : CKickButton (size, listener, tag, std::move (background), offset)
-{
-}
+{}
 
 CMouseEventResult CKickButtonEx::onMouseDown (CPoint& where, const CButtonState& buttons)
 {

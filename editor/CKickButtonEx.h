@@ -14,10 +14,13 @@ public:
 	};
 
 	CKickButtonEx (const VSTGUI::CRect& size, VSTGUI::IControlListener* listener, int32_t tag,
-	               VSTGUI::SharedBitmap background, const VSTGUI::CPoint& offset = VSTGUI::CPoint (0, 0));
+	               VSTGUI::SharedBitmap background,
+	               const VSTGUI::CPoint& offset = VSTGUI::CPoint (0, 0));
 
-	VSTGUI::CMouseEventResult onMouseDown (VSTGUI::CPoint& where, const VSTGUI::CButtonState& buttons) override;
-	VSTGUI::CMouseEventResult onMouseUp (VSTGUI::CPoint& where, const VSTGUI::CButtonState& buttons) override;
+	VSTGUI::CMouseEventResult onMouseDown (VSTGUI::CPoint& where,
+	                                       const VSTGUI::CButtonState& buttons) override;
+	VSTGUI::CMouseEventResult onMouseUp (VSTGUI::CPoint& where,
+	                                     const VSTGUI::CButtonState& buttons) override;
 
 	int32_t m_nKickMode {kKickPressRelease};
 };

@@ -16,8 +16,8 @@ float coefficient (double k, float rate, float ms)
 }
 } // namespace
 
-void CMeterDetector::setUpDetector (float rate, float attackMs, float releaseMs, bool analogTC, uint32_t mode,
-                                    bool logDisplay)
+void CMeterDetector::setUpDetector (float rate, float attackMs, float releaseMs, bool analogTC,
+                                    uint32_t mode, bool logDisplay)
 {
 	m_fRate = rate;
 	m_fAttackMs = attackMs;

@@ -7,7 +7,8 @@
 class CMeterDetector
 {
 public:
-	void setUpDetector (float rate, float attackMs, float releaseMs, bool analogTC, uint32_t mode, bool logDisplay);
+	void setUpDetector (float rate, float attackMs, float releaseMs, bool analogTC, uint32_t mode,
+	                    bool logDisplay);
 	void reset () { m_fEnvelope = 0; }
 	float detect (float x);
 

@@ -2,10 +2,7 @@
 
 #include "engine/CPlugIn.h"
 
-bool CPlugInEditorEngine::hasEditor () const
-{
-	return m_pPlugIn && m_pPlugIn->m_bHasEditor;
-}
+bool CPlugInEditorEngine::hasEditor () const { return m_pPlugIn && m_pPlugIn->m_bHasEditor; }
 
 int32_t CPlugInEditorEngine::getOption (int32_t slot) const
 {

@@ -15,7 +15,8 @@ public:
 	int32_t getControlCount () const override;
 	bool getControl (int32_t position, CEditorControl& control) const override;
 	intptr_t guiMessage (GuiMessageRecord* record) override;
-	bool queryLinkedControls (uint32_t id, float value, bool flag, std::vector<CLinkedControl>& linked) override;
+	bool queryLinkedControls (uint32_t id, float value, bool flag,
+	                          std::vector<CLinkedControl>& linked) override;
 
 private:
 	CPlugIn* m_pPlugIn;

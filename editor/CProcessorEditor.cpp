@@ -51,8 +51,8 @@ int32_t integerOf (const UIAttributes& a, const char* name)
 } // namespace
 
 Steinberg::IPlugView* createFerrowindEditor (Steinberg::Vst::EditController* controller,
-                                             VST3EditorDelegate* delegate, CEditorEngine* engine, int32_t knobMode,
-                                             const std::string& resourcesFolder)
+                                             VST3EditorDelegate* delegate, CEditorEngine* engine,
+                                             int32_t knobMode, const std::string& resourcesFolder)
 {
 	auto* editor = new VST3EditorEx (controller, resourcesFolder, delegate);
 	editor->m_nKnobMode = knobMode;
@@ -60,12 +60,13 @@ Steinberg::IPlugView* createFerrowindEditor (Steinberg::Vst::EditController* con
 	return editor;
 }
 
-CProcessorEditor::CProcessorEditor (Steinberg::Vst::EditController* controller, VST3EditorDelegate* delegate,
-                                    CEditorEngine* engine, std::string resourcesFolder)
+CProcessorEditor::CProcessorEditor (Steinberg::Vst::EditController* controller,
+                                    VST3EditorDelegate* delegate, CEditorEngine* engine,
+                                    std::string resourcesFolder)
 : m_pController (controller), m_pDelegate (delegate), m_pPlugIn (engine),
-  m_resourcesFolder (resourcesFolder.empty () ? moduleResourcesFolder () : std::move (resourcesFolder))
-{
-}
+  m_resourcesFolder (resourcesFolder.empty () ? moduleResourcesFolder ()
+                                              : std::move (resourcesFolder))
+{}
 
 Steinberg::IPlugView* CProcessorEditor::createView (Steinberg::FIDString name)
 {
@@ -82,8 +83,8 @@ Steinberg::IPlugView* CProcessorEditor::createView (Steinberg::FIDString name)
 		view->m_pPlugIn = m_pPlugIn;
 		return view;
 	}
-	return createFerrowindEditor (m_pController, m_pDelegate, m_pPlugIn, m_pPlugIn->getOption (kKnobModeSlot),
-	                              m_resourcesFolder);
+	return createFerrowindEditor (m_pController, m_pDelegate, m_pPlugIn,
+	                              m_pPlugIn->getOption (kKnobModeSlot), m_resourcesFolder);
 }
 
 void CProcessorEditor::resetOpenFields ()
@@ -131,8 +132,8 @@ Steinberg::tresult CProcessorEditor::receiveText (const char* text)
 	return Steinberg::kResultOk;
 }
 
-CView* CProcessorEditor::createCustomView (const char* cname, const UIAttributes& a, const IUIDescription* d,
-                                           VST3Editor* editor)
+CView* CProcessorEditor::createCustomView (const char* cname, const UIAttributes& a,
+                                           const IUIDescription* d, VST3Editor* editor)
 {
 	if (!m_pPlugIn || !cname || !d)
 		return nullptr;
@@ -154,8 +155,8 @@ CView* CProcessorEditor::createCustomView (const char* cname, const UIAttributes
 			auto o = CCustomViewNames::parsePair (a.getAttributeValue ("background-offset"));
 			offset = CPoint (o.a, o.b);
 		}
-		auto* kick = new CKickButtonEx (rectOf (a), listener, tag, d->getBitmapFile (attr (a, "bitmap") + ".png"),
-		                                offset);
+		auto* kick = new CKickButtonEx (rectOf (a), listener, tag,
+		                                d->getBitmapFile (attr (a, "bitmap") + ".png"), offset);
 		kick->m_nKickMode = *mode;
 		return kick;
 	}
@@ -193,7 +194,8 @@ CView* CProcessorEditor::createCustomView (const char* cname, const UIAttributes
 		if (!a.hasAttribute ("origin") || !a.hasAttribute ("size"))
 			return nullptr;
 		const std::string& bitmapName = attr (a, "bitmap");
-		SharedBitmap bitmap = bitmapName.empty () ? nullptr : d->getBitmapFile (bitmapName + ".png");
+		SharedBitmap bitmap =
+		    bitmapName.empty () ? nullptr : d->getBitmapFile (bitmapName + ".png");
 		if (name == "UnitsEdit")
 		{
 			auto* edit = new CTextEditEx (rectOf (a), listener, tag, attr (a, "title"), bitmap, 0);
@@ -208,7 +210,8 @@ CView* CProcessorEditor::createCustomView (const char* cname, const UIAttributes
 	}
 	if (name.find ("AnalogMeterView") != std::string::npos)
 	{
-		if (CView* meter = createMeter (name, a, d, true, name.find ("InvertedAnalogMeterView") != std::string::npos))
+		if (CView* meter = createMeter (name, a, d, true,
+		                                name.find ("InvertedAnalogMeterView") != std::string::npos))
 			return meter;
 	}
 	if (name == "InvertedMeterView" || name == "MeterView")
@@ -219,16 +222,16 @@ CView* CProcessorEditor::createCustomView (const char* cname, const UIAttributes
 	return askEngine (name, a, d);
 }
 
-CView* CProcessorEditor::createMeter (const std::string& name, const UIAttributes& a, const IUIDescription* d,
-                                      bool analog, bool inverted)
+CView* CProcessorEditor::createMeter (const std::string& name, const UIAttributes& a,
+                                      const IUIDescription* d, bool analog, bool inverted)
 {
 	for (const char* required : {"size", "origin", "bitmap", "off-bitmap", "num-led"})
 		if (!a.hasAttribute (required))
 			return nullptr;
 	int32_t leds = integerOf (a, "num-led");
 	auto* meter = new CVuMeterEx (rectOf (a), d->getBitmapFile (attr (a, "bitmap") + ".png"),
-	                              d->getBitmapFile (attr (a, "off-bitmap") + ".png"), leds, inverted, analog,
-	                              CVuMeter::kVertical);
+	                              d->getBitmapFile (attr (a, "off-bitmap") + ".png"), leds,
+	                              inverted, analog, CVuMeter::kVertical);
 	const std::string& tagName = attr (a, "control-tag");
 	if (!tagName.empty ())
 	{
@@ -254,13 +257,14 @@ CView* CProcessorEditor::createMeter (const std::string& name, const UIAttribute
 			continue;
 		if (analog && !record.bHasMeterVar)
 			continue;
-		meter->m_Detector.setUpDetector (kMeterRate, record.fMeterAttackMs, record.fMeterReleaseMs, true,
-		                                 record.uMeterMode, record.bMeterLog);
+		meter->m_Detector.setUpDetector (kMeterRate, record.fMeterAttackMs, record.fMeterReleaseMs,
+		                                 true, record.uMeterMode, record.bMeterLog);
 	}
 	return meter;
 }
 
-CView* CProcessorEditor::askEngine (const std::string& name, const UIAttributes& a, const IUIDescription* d)
+CView* CProcessorEditor::askEngine (const std::string& name, const UIAttributes& a,
+                                    const IUIDescription* d)
 {
 	GuiMessageRecord& m = m_GuiMessage;
 	m.uMessage = kGuiCreateCustomView;
@@ -325,7 +329,8 @@ CView* CProcessorEditor::askEngine (const std::string& name, const UIAttributes&
 	return view;
 }
 
-IController* CProcessorEditor::createSubController (const char* cname, const IUIDescription* description,
+IController* CProcessorEditor::createSubController (const char* cname,
+                                                    const IUIDescription* description,
                                                     VST3Editor* editor)
 {
 	if (!m_pPlugIn || !cname || !editor)
@@ -336,8 +341,9 @@ IController* CProcessorEditor::createSubController (const char* cname, const IUI
 		return new PadController (editor, controller, controller->getParameterObject (kJoystickX),
 		                          controller->getParameterObject (kJoystickY));
 	if (auto ids = CCustomViewNames::padIds (name))
-		return new CPadControllerEx (editor, controller,
-		                             controller->getParameterObject (static_cast<Steinberg::Vst::ParamID> (ids->x)),
-		                             controller->getParameterObject (static_cast<Steinberg::Vst::ParamID> (ids->y)));
+		return new CPadControllerEx (
+		    editor, controller,
+		    controller->getParameterObject (static_cast<Steinberg::Vst::ParamID> (ids->x)),
+		    controller->getParameterObject (static_cast<Steinberg::Vst::ParamID> (ids->y)));
 	return nullptr;
 }

@@ -28,8 +28,9 @@ class VST3EditorDelegate;
 // Creates the plug-in window for a controller: a VST3EditorEx on the description in
 // resourcesFolder, knob mode from the engine option, linked controls through the engine.
 Steinberg::IPlugView* createFerrowindEditor (Steinberg::Vst::EditController* controller,
-                                             VSTGUI::VST3EditorDelegate* delegate, CEditorEngine* engine,
-                                             int32_t knobMode, const std::string& resourcesFolder);
+                                             VSTGUI::VST3EditorDelegate* delegate,
+                                             CEditorEngine* engine, int32_t knobMode,
+                                             const std::string& resourcesFolder);
 
 // The editor side of Processor: its createView, the VST3EditorDelegate operations and
 // receiveText. Processor owns one and forwards those calls to it.
@@ -37,16 +38,19 @@ class CProcessorEditor
 {
 public:
 	// resourcesFolder empty: the Resources folder of the module's bundle.
-	CProcessorEditor (Steinberg::Vst::EditController* controller, VSTGUI::VST3EditorDelegate* delegate,
-	                  CEditorEngine* engine, std::string resourcesFolder = {});
+	CProcessorEditor (Steinberg::Vst::EditController* controller,
+	                  VSTGUI::VST3EditorDelegate* delegate, CEditorEngine* engine,
+	                  std::string resourcesFolder = {});
 
 	void setEngine (CEditorEngine* engine) { m_pPlugIn = engine; }
 	const std::string& getResourcesFolder () const { return m_resourcesFolder; }
 
 	Steinberg::IPlugView* createView (Steinberg::FIDString name);
 	VSTGUI::CView* createCustomView (const char* name, const VSTGUI::UIAttributes& attributes,
-	                                 const VSTGUI::IUIDescription* description, VSTGUI::VST3Editor* editor);
-	VSTGUI::IController* createSubController (const char* name, const VSTGUI::IUIDescription* description,
+	                                 const VSTGUI::IUIDescription* description,
+	                                 VSTGUI::VST3Editor* editor);
+	VSTGUI::IController* createSubController (const char* name,
+	                                          const VSTGUI::IUIDescription* description,
 	                                          VSTGUI::VST3Editor* editor);
 	void didOpen (VSTGUI::VST3Editor* editor);
 	void willClose (VSTGUI::VST3Editor* editor);
@@ -56,7 +60,8 @@ public:
 
 private:
 	VSTGUI::CView* createMeter (const std::string& name, const VSTGUI::UIAttributes& attributes,
-	                            const VSTGUI::IUIDescription* description, bool analog, bool inverted);
+	                            const VSTGUI::IUIDescription* description, bool analog,
+	                            bool inverted);
 	VSTGUI::CView* askEngine (const std::string& name, const VSTGUI::UIAttributes& attributes,
 	                          const VSTGUI::IUIDescription* description);
 	void resetOpenFields ();

@@ -12,8 +12,7 @@ class CProcessorEditorSide : public Rave2RAV3::IEditorSide
 public:
 	explicit CProcessorEditorSide (Rave2RAV3::Processor& processor)
 	: m_Engine (processor.getPlugIn ()), m_Editor (&processor, &processor, &m_Engine)
-	{
-	}
+	{}
 
 	Steinberg::IPlugView* createView (Steinberg::FIDString name) override
 	{
@@ -25,7 +24,8 @@ public:
 	{
 		return m_Editor.createCustomView (name, attributes, description, editor);
 	}
-	VSTGUI::IController* createSubController (const char* name, const VSTGUI::IUIDescription* description,
+	VSTGUI::IController* createSubController (const char* name,
+	                                          const VSTGUI::IUIDescription* description,
 	                                          VSTGUI::VST3Editor* editor) override
 	{
 		return m_Editor.createSubController (name, description, editor);

@@ -8,18 +8,14 @@ std::string trimUnits (const std::string& units)
 	return end == std::string::npos ? std::string () : units.substr (0, end + 1);
 }
 
-CTextEditEx::CTextEditEx (const CRect& size, IControlListener* listener, int32_t tag, const std::string& text,
-                          SharedBitmap background, int32_t style)
+CTextEditEx::CTextEditEx (const CRect& size, IControlListener* listener, int32_t tag,
+                          const std::string& text, SharedBitmap background, int32_t style)
 : CTextEdit (size, listener, tag, text, std::move (background), style)
-{
-}
+{}
 
 CTextEditEx::~CTextEditEx () = default;
 
-void CTextEditEx::setUnits (const std::string& units)
-{
-	m_strUnits = trimUnits (units);
-}
+void CTextEditEx::setUnits (const std::string& units) { m_strUnits = trimUnits (units); }
 
 void CTextEditEx::setText (const std::string& text)
 {

@@ -9,7 +9,8 @@ class CTextEditEx : public VSTGUI::CTextEdit
 {
 public:
 	CTextEditEx (const VSTGUI::CRect& size, VSTGUI::IControlListener* listener, int32_t tag,
-	             const std::string& text = "", VSTGUI::SharedBitmap background = nullptr, int32_t style = 0);
+	             const std::string& text = "", VSTGUI::SharedBitmap background = nullptr,
+	             int32_t style = 0);
 	~CTextEditEx () override;
 
 	void setUnits (const std::string& units);

@@ -4,17 +4,14 @@
 
 using namespace VSTGUI;
 
-CTextLabelEx::CTextLabelEx (const CRect& size, const std::string& text, SharedBitmap background, int32_t style)
+CTextLabelEx::CTextLabelEx (const CRect& size, const std::string& text, SharedBitmap background,
+                            int32_t style)
 : CTextLabel (size, text, std::move (background), style)
-{
-}
+{}
 
 CTextLabelEx::~CTextLabelEx () = default;
 
-void CTextLabelEx::setUnits (const std::string& units)
-{
-	m_strUnits = trimUnits (units);
-}
+void CTextLabelEx::setUnits (const std::string& units) { m_strUnits = trimUnits (units); }
 
 void CTextLabelEx::setText (const std::string& text)
 {

@@ -8,8 +8,8 @@
 class CTextLabelEx : public VSTGUI::CTextLabel
 {
 public:
-	CTextLabelEx (const VSTGUI::CRect& size, const std::string& text = "", VSTGUI::SharedBitmap background = nullptr,
-	              int32_t style = 0);
+	CTextLabelEx (const VSTGUI::CRect& size, const std::string& text = "",
+	              VSTGUI::SharedBitmap background = nullptr, int32_t style = 0);
 	~CTextLabelEx () override;
 
 	void setUnits (const std::string& units);

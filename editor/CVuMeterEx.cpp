@@ -7,11 +7,11 @@
 
 using namespace VSTGUI;
 
-CVuMeterEx::CVuMeterEx (const CRect& size, SharedBitmap onBitmap, SharedBitmap offBitmap, int32_t nbLed,
-                        bool inverted, bool analog, int32_t style)
-: CVuMeter (size, std::move (onBitmap), std::move (offBitmap), nbLed, style), m_bInverted (inverted), m_bAnalog (analog)
-{
-}
+CVuMeterEx::CVuMeterEx (const CRect& size, SharedBitmap onBitmap, SharedBitmap offBitmap,
+                        int32_t nbLed, bool inverted, bool analog, int32_t style)
+: CVuMeter (size, std::move (onBitmap), std::move (offBitmap), nbLed, style),
+  m_bInverted (inverted), m_bAnalog (analog)
+{}
 
 CVuMeterEx::~CVuMeterEx () = default;
 
@@ -45,7 +45,8 @@ void CVuMeterEx::drawLed (CDrawContext* context)
 		f = m_bInverted ? v : m_vmax - v;
 	auto n = static_cast<float> (m_nbLed);
 	auto q = static_cast<int32_t> (n * f + 0.5f);
-	float s = static_cast<float> (horizontal ? m_pOnBitmap->getWidth () : m_pOnBitmap->getHeight ());
+	float s =
+	    static_cast<float> (horizontal ? m_pOnBitmap->getWidth () : m_pOnBitmap->getHeight ());
 	auto t = static_cast<int32_t> (static_cast<float> (q) / n * s + 0.5f);
 	if (t < 1)
 		t = 0;

@@ -9,8 +9,9 @@
 class CVuMeterEx : public VSTGUI::CVuMeter
 {
 public:
-	CVuMeterEx (const VSTGUI::CRect& size, VSTGUI::SharedBitmap onBitmap, VSTGUI::SharedBitmap offBitmap,
-	            int32_t nbLed, bool inverted, bool analog, int32_t style);
+	CVuMeterEx (const VSTGUI::CRect& size, VSTGUI::SharedBitmap onBitmap,
+	            VSTGUI::SharedBitmap offBitmap, int32_t nbLed, bool inverted, bool analog,
+	            int32_t style);
 	~CVuMeterEx () override;
 
 	void draw (VSTGUI::CDrawContext* context) override;

@@ -16,10 +16,10 @@ void* moduleHandle ()
 }
 } // namespace
 
-CVuriCustomView::CVuriCustomView (Steinberg::Vst::EditController* controller, Steinberg::ViewRect* size)
+CVuriCustomView::CVuriCustomView (Steinberg::Vst::EditController* controller,
+                                  Steinberg::ViewRect* size)
 : VSTGUIEditor (controller, size)
-{
-}
+{}
 
 CVuriCustomView::~CVuriCustomView ()
 {
@@ -52,7 +52,8 @@ bool CVuriCustomView::open (void* parent, const char* platformType)
 		GuiMessageRecord changed {};
 		changed.uMessage = kGuiParameterChanged;
 		changed.nParamIndex = i;
-		changed.dParamValue = controller->getParamNormalized (static_cast<Steinberg::Vst::ParamID> (i));
+		changed.dParamValue =
+		    controller->getParamNormalized (static_cast<Steinberg::Vst::ParamID> (i));
 		m_pPlugIn->guiMessage (&changed);
 	}
 	m_pFrame->setSize (open.nEditorWidth, open.nEditorHeight);

@@ -111,8 +111,11 @@ void CXYPadEx::draw (CDrawContext* context)
 	else
 	{
 		CPoint mid = m_size.getCenter ();
-		std::vector<CPoint> diamond {{m_size.left, mid.y}, {mid.x, m_size.top}, {m_size.right, mid.y},
-		                             {mid.x, m_size.bottom}, {m_size.left, mid.y}};
+		std::vector<CPoint> diamond {{m_size.left, mid.y},
+		                             {mid.x, m_size.top},
+		                             {m_size.right, mid.y},
+		                             {mid.x, m_size.bottom},
+		                             {m_size.left, mid.y}};
 		context->setLineWidth (2);
 		context->setFillColor (m_backColor);
 		context->setFrameColor (m_frameColor);

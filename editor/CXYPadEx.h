@@ -10,9 +10,12 @@ public:
 	explicit CXYPadEx (const VSTGUI::CRect& size);
 
 	void draw (VSTGUI::CDrawContext* context) override;
-	VSTGUI::CMouseEventResult onMouseDown (VSTGUI::CPoint& where, const VSTGUI::CButtonState& buttons) override;
-	VSTGUI::CMouseEventResult onMouseUp (VSTGUI::CPoint& where, const VSTGUI::CButtonState& buttons) override;
-	VSTGUI::CMouseEventResult onMouseMoved (VSTGUI::CPoint& where, const VSTGUI::CButtonState& buttons) override;
+	VSTGUI::CMouseEventResult onMouseDown (VSTGUI::CPoint& where,
+	                                       const VSTGUI::CButtonState& buttons) override;
+	VSTGUI::CMouseEventResult onMouseUp (VSTGUI::CPoint& where,
+	                                     const VSTGUI::CButtonState& buttons) override;
+	VSTGUI::CMouseEventResult onMouseMoved (VSTGUI::CPoint& where,
+	                                        const VSTGUI::CButtonState& buttons) override;
 	void setValue (float value) override;
 
 	// Even-odd crossing test against the diamond (unit coordinates, y downwards).

@@ -9,17 +9,14 @@
 
 using namespace VSTGUI;
 
-VST3EditorEx::VST3EditorEx (Steinberg::Vst::EditController* controller, const std::string& resourcesFolder,
-                            VST3EditorDelegate* delegate)
+VST3EditorEx::VST3EditorEx (Steinberg::Vst::EditController* controller,
+                            const std::string& resourcesFolder, VST3EditorDelegate* delegate)
 : VST3Editor (controller, "Editor", "vuri.uidesc", resourcesFolder, delegate)
 {
 	getTimer ()->setFireTime (kTimerMs);
 }
 
-VST3EditorEx::~VST3EditorEx ()
-{
-	m_Controls.clear ();
-}
+VST3EditorEx::~VST3EditorEx () { m_Controls.clear (); }
 
 void VST3EditorEx::setPlugIn (CEditorEngine* plugIn)
 {
@@ -52,10 +49,7 @@ int32_t VST3EditorEx::getKnobMode () const
 	}
 }
 
-bool VST3EditorEx::beforeSizeChange (const CRect&, const CRect&)
-{
-	return true;
-}
+bool VST3EditorEx::beforeSizeChange (const CRect&, const CRect&) { return true; }
 
 CMessageResult VST3EditorEx::notify (CBaseObject* sender, const char* message)
 {
@@ -86,7 +80,8 @@ void VST3EditorEx::valueChanged (CControl* control)
 			for (size_t i = 0; i < s.size () && i < 127; ++i)
 				text[i] = static_cast<Steinberg::Vst::TChar> (static_cast<unsigned char> (s[i]));
 			Steinberg::Vst::ParamValue parsed = 0;
-			if (controller->getParamValueByString (binding->getParameterID (), text, parsed) != Steinberg::kResultTrue)
+			if (controller->getParamValueByString (binding->getParameterID (), text, parsed) !=
+			    Steinberg::kResultTrue)
 			{
 				binding->update (true);
 				return;

@@ -41,7 +41,8 @@ const double C::s_KnobPresets[kFactoryPresetCount][kKnobColumns] = {
 };
 
 // Cab, TSModel, GSModel, GuitarType, Cab Sw, VintMod Sw, Microphone, MicDistance, MicPosition.
-const uint32_t C::s_SelectorPresetIds[kSelectorColumns] = {25, 102, 109, 103, 104, 113, 110, 111, 112};
+const uint32_t C::s_SelectorPresetIds[kSelectorColumns] = {25,  102, 109, 103, 104,
+                                                           113, 110, 111, 112};
 
 const double C::s_SelectorPresets[kFactoryPresetCount][kSelectorColumns] = {
     {-0.0, -0.0, -0.0, -0.0, -0.0, -0.0, -0.0, -0.0, -0.0},

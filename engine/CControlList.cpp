@@ -1,56 +1,53 @@
 #include "engine/CControlList.h"
 
-CControlList::~CControlList()
+CControlList::~CControlList () { clear (); }
+
+void CControlList::append (const CEngineControl& record)
 {
-    clear();
+	Node** ppTail = &m_pHead;
+	while (*ppTail)
+		ppTail = &(*ppTail)->pNext;
+	*ppTail = new Node {record, nullptr};
 }
 
-void CControlList::append(const CEngineControl& record)
+uint32_t CControlList::count () const
 {
-    Node** ppTail = &m_pHead;
-    while (*ppTail)
-        ppTail = &(*ppTail)->pNext;
-    *ppTail = new Node{record, nullptr};
+	uint32_t n = 0;
+	for (Node* pNode = m_pHead; pNode; pNode = pNode->pNext)
+		++n;
+	return n;
 }
 
-uint32_t CControlList::count() const
+CEngineControl* CControlList::get (uint32_t position) const
 {
-    uint32_t n = 0;
-    for (Node* pNode = m_pHead; pNode; pNode = pNode->pNext)
-        ++n;
-    return n;
+	Node* pNode = m_pHead;
+	for (uint32_t i = 0; pNode && i < position; ++i)
+		pNode = pNode->pNext;
+	return pNode ? &pNode->control : nullptr;
 }
 
-CEngineControl* CControlList::get(uint32_t position) const
+void CControlList::remove (const CEngineControl& record)
 {
-    Node* pNode = m_pHead;
-    for (uint32_t i = 0; pNode && i < position; ++i)
-        pNode = pNode->pNext;
-    return pNode ? &pNode->control : nullptr;
+	// The argument may be the very record being freed: read its ID first.
+	const uint32_t uId = record.uId;
+	for (Node** ppNode = &m_pHead; *ppNode; ppNode = &(*ppNode)->pNext)
+	{
+		if ((*ppNode)->control.uId == uId)
+		{
+			Node* pFound = *ppNode;
+			*ppNode = pFound->pNext;
+			delete pFound;
+			return;
+		}
+	}
 }
 
-void CControlList::remove(const CEngineControl& record)
+void CControlList::clear ()
 {
-    // The argument may be the very record being freed: read its ID first.
-    const uint32_t uId = record.uId;
-    for (Node** ppNode = &m_pHead; *ppNode; ppNode = &(*ppNode)->pNext)
-    {
-        if ((*ppNode)->control.uId == uId)
-        {
-            Node* pFound = *ppNode;
-            *ppNode = pFound->pNext;
-            delete pFound;
-            return;
-        }
-    }
-}
-
-void CControlList::clear()
-{
-    while (m_pHead)
-    {
-        Node* pNext = m_pHead->pNext;
-        delete m_pHead;
-        m_pHead = pNext;
-    }
+	while (m_pHead)
+	{
+		Node* pNext = m_pHead->pNext;
+		delete m_pHead;
+		m_pHead = pNext;
+	}
 }

@@ -16,150 +16,151 @@ class CTubeShaper;
 class CDozizOvivEraZiza : public CPlugIn
 {
 public:
-    static constexpr uint32_t kUserControlCount = 51;
-    static constexpr uint32_t kMeterCount = 4;
-    static constexpr int kFactoryPresetCount = 13;
+	static constexpr uint32_t kUserControlCount = 51;
+	static constexpr uint32_t kMeterCount = 4;
+	static constexpr int kFactoryPresetCount = 13;
 
-    CDozizOvivEraZiza();
-    ~CDozizOvivEraZiza() override;
+	CDozizOvivEraZiza ();
+	~CDozizOvivEraZiza () override;
 
-    bool prepare() override;
-    bool processFrame(const float* pIn, float* pOut, uint32_t uInChannels, uint32_t uOutChannels) override;
-    bool controlChanged(uint32_t uId) override;
-    bool setUp() override;
-    bool processInterleaved(const float* pIn, float* pOut, uint32_t uInChannels, uint32_t uOutChannels,
-                            uint32_t uFrames) override;
-    bool processBuffers(float** ppIn, float** ppOut, uint32_t uChannels, int32_t nFrames) override;
-    bool buildControls() override;
-    void* guiMessage(GuiMessageRecord* pRecord) override;
+	bool prepare () override;
+	bool processFrame (const float* pIn, float* pOut, uint32_t uInChannels,
+	                   uint32_t uOutChannels) override;
+	bool controlChanged (uint32_t uId) override;
+	bool setUp () override;
+	bool processInterleaved (const float* pIn, float* pOut, uint32_t uInChannels,
+	                         uint32_t uOutChannels, uint32_t uFrames) override;
+	bool processBuffers (float** ppIn, float** ppOut, uint32_t uChannels, int32_t nFrames) override;
+	bool buildControls () override;
+	void* guiMessage (GuiMessageRecord* pRecord) override;
 
-    // Cabinet program 0..583 from "Cab" and the microphone settings.
-    int cabinetProgram() const;
+	// Cabinet program 0..583 from "Cab" and the microphone settings.
+	int cabinetProgram () const;
 
-    // The signal delay of the chain in samples: four circuit filters, and the cabinet unless
-    // "Cab Sw" bypasses it. Also published as the latency option.
-    int chainLatency() const;
+	// The signal delay of the chain in samples: four circuit filters, and the cabinet unless
+	// "Cab Sw" bypasses it. Also published as the latency option.
+	int chainLatency () const;
 
 private:
-    // One row of the control table; exactly one of the three member pointers is set.
-    struct ControlRow
-    {
-        uint32_t uId;
-        const char* pszName;
-        const char* pszVariable;
-        uint32_t uDataType;
-        float fMin;
-        float fMax;
-        float fDefault;
-        const char* pszUnits;
-        bool bVoltOctaveTaper;
-        const char* pszEnumList;
-        float CDozizOvivEraZiza::*pFloat;
-        int CDozizOvivEraZiza::*pInt;
-        uint32_t CDozizOvivEraZiza::*pUnsigned;
-    };
+	// One row of the control table; exactly one of the three member pointers is set.
+	struct ControlRow
+	{
+		uint32_t uId;
+		const char* pszName;
+		const char* pszVariable;
+		uint32_t uDataType;
+		float fMin;
+		float fMax;
+		float fDefault;
+		const char* pszUnits;
+		bool bVoltOctaveTaper;
+		const char* pszEnumList;
+		float CDozizOvivEraZiza::*pFloat;
+		int CDozizOvivEraZiza::*pInt;
+		uint32_t CDozizOvivEraZiza::*pUnsigned;
+	};
 
-    struct MeterRow
-    {
-        uint32_t uId;
-        const char* pszName;
-        const char* pszMeterVariable;
-        float CDozizOvivEraZiza::*pMeter;
-    };
+	struct MeterRow
+	{
+		uint32_t uId;
+		const char* pszName;
+		const char* pszMeterVariable;
+		float CDozizOvivEraZiza::*pMeter;
+	};
 
-    static const ControlRow s_ControlRows[kUserControlCount];
-    static const MeterRow s_MeterRows[kMeterCount];
+	static const ControlRow s_ControlRows[kUserControlCount];
+	static const MeterRow s_MeterRows[kMeterCount];
 
-    // Factory presets: names, and the controls that differ from their defaults.
-    static constexpr int kKnobColumns = 8;
-    static constexpr int kSelectorColumns = 9;
-    static const char* const s_PresetNames[kFactoryPresetCount];
-    static const uint32_t s_KnobPresetIds[kKnobColumns];
-    static const double s_KnobPresets[kFactoryPresetCount][kKnobColumns];
-    static const uint32_t s_SelectorPresetIds[kSelectorColumns];
-    static const double s_SelectorPresets[kFactoryPresetCount][kSelectorColumns];
+	// Factory presets: names, and the controls that differ from their defaults.
+	static constexpr int kKnobColumns = 8;
+	static constexpr int kSelectorColumns = 9;
+	static const char* const s_PresetNames[kFactoryPresetCount];
+	static const uint32_t s_KnobPresetIds[kKnobColumns];
+	static const double s_KnobPresets[kFactoryPresetCount][kKnobColumns];
+	static const uint32_t s_SelectorPresetIds[kSelectorColumns];
+	static const double s_SelectorPresets[kFactoryPresetCount][kSelectorColumns];
 
-    double presetValue(uint32_t uId, int nSlot, float fDefault) const;
+	double presetValue (uint32_t uId, int nSlot, float fDefault) const;
 
-    // Configures every block for m_nSampleRate; setUp and prepare differ only where noted.
-    void configureBlocks(bool bFirstTime);
-    void selectToneStacks();
-    void selectGainNetworks();
-    void selectCathodes();
-    void selectCouplings();
-    void loadCabinets();
-    void updateLatency();
-    float runChain(int k, double x);
+	// Configures every block for m_nSampleRate; setUp and prepare differ only where noted.
+	void configureBlocks (bool bFirstTime);
+	void selectToneStacks ();
+	void selectGainNetworks ();
+	void selectCathodes ();
+	void selectCouplings ();
+	void loadCabinets ();
+	void updateLatency ();
+	float runChain (int k, double x);
 
-    // DSP blocks, left and right.
-    std::unique_ptr<CCircuitFir> m_pCathode[2];
-    std::unique_ptr<CTubeShaper> m_pTubeStage1[2];
-    std::unique_ptr<CCircuitFir> m_pGainNetwork[2];
-    std::unique_ptr<CCircuitFir> m_pToneStack[2];
-    std::unique_ptr<CTubeShaper> m_pTubeStage2[2];
-    std::unique_ptr<CCircuitFir> m_pCoupling[2];
-    std::unique_ptr<CTubeShaper> m_pTubeStage3[2];
-    std::unique_ptr<CDcBlocker> m_pDcBlocker[2];
-    std::unique_ptr<CPowerShaper> m_pPowerAmp[2];
-    std::unique_ptr<CCabConvolver> m_pCabinet[2];
+	// DSP blocks, left and right.
+	std::unique_ptr<CCircuitFir> m_pCathode[2];
+	std::unique_ptr<CTubeShaper> m_pTubeStage1[2];
+	std::unique_ptr<CCircuitFir> m_pGainNetwork[2];
+	std::unique_ptr<CCircuitFir> m_pToneStack[2];
+	std::unique_ptr<CTubeShaper> m_pTubeStage2[2];
+	std::unique_ptr<CCircuitFir> m_pCoupling[2];
+	std::unique_ptr<CTubeShaper> m_pTubeStage3[2];
+	std::unique_ptr<CDcBlocker> m_pDcBlocker[2];
+	std::unique_ptr<CPowerShaper> m_pPowerAmp[2];
+	std::unique_ptr<CCabConvolver> m_pCabinet[2];
 
-    // Control variables, in control-table order.
-    float m_fGain = 0.0f;
-    float m_fPush1 = 0.0f;
-    float m_fPush2 = 0.0f;
-    float m_fPush3 = 0.0f;
-    float m_fPush4 = 0.0f;
-    float m_fPush5 = 0.0f;
-    float m_fPush6 = 0.0f;
-    float m_fPush7 = 0.0f;
-    float m_fPush8 = 0.0f;
-    int m_nTubes = 0;
-    float m_fFiltGain = 0.0f;
-    float m_fLPFsCut = 0.0f;
-    float m_fVolume = 0.0f;
-    float m_fTSFreq = 0.0f;
-    float m_fQ = 0.0f;
-    float m_fTilt = 0.0f;
-    float m_fMHPFreq = 0.0f;
-    float m_fMHPQ = 0.0f;
-    uint32_t m_eByPass45 = 0;
-    float m_fPreCutoff = 0.0f;
-    int m_nLeftCab = 0;
-    int m_nRightCab = 0;
-    float m_fBass = 0.0f;
-    float m_fTreble = 0.0f;
-    float m_fTrim = 0.0f;
-    uint32_t m_nCab = 0;
-    float m_fVolLR = 0.0f;
-    float m_fVolFB = 0.0f;
-    float m_fVolCF = 0.0f;
-    int m_nBass = 0;
-    int m_nTreble = 0;
-    int m_nMids = 0;
-    float m_fMids = 0.0f;
-    float m_fSlopeShift = 0.0f;
-    float m_fCabVolL = 0.0f;
-    float m_fCabVolR = 0.0f;
-    uint32_t m_fTSModel = 0;
-    uint32_t m_fGuitarType = 0;
-    uint32_t m_eCabSw = 0;
-    float m_fOverdrive = 0.0f;
-    uint32_t m_fStereoMono = 0;
-    uint32_t m_fLeftRight = 0;
-    uint32_t m_eTSM2 = 0;
-    uint32_t m_fGSModel = 0;
-    uint32_t m_uMicrophone = 0;
-    uint32_t m_uMicDistance = 0;
-    uint32_t m_uMicPosition = 0;
-    uint32_t m_uVintMod = 0;
-    float m_fPAPush = 0.0f;
-    uint32_t m_uMicEnvironment = 0;
-    uint32_t m_uSession = 0;
+	// Control variables, in control-table order.
+	float m_fGain = 0.0f;
+	float m_fPush1 = 0.0f;
+	float m_fPush2 = 0.0f;
+	float m_fPush3 = 0.0f;
+	float m_fPush4 = 0.0f;
+	float m_fPush5 = 0.0f;
+	float m_fPush6 = 0.0f;
+	float m_fPush7 = 0.0f;
+	float m_fPush8 = 0.0f;
+	int m_nTubes = 0;
+	float m_fFiltGain = 0.0f;
+	float m_fLPFsCut = 0.0f;
+	float m_fVolume = 0.0f;
+	float m_fTSFreq = 0.0f;
+	float m_fQ = 0.0f;
+	float m_fTilt = 0.0f;
+	float m_fMHPFreq = 0.0f;
+	float m_fMHPQ = 0.0f;
+	uint32_t m_eByPass45 = 0;
+	float m_fPreCutoff = 0.0f;
+	int m_nLeftCab = 0;
+	int m_nRightCab = 0;
+	float m_fBass = 0.0f;
+	float m_fTreble = 0.0f;
+	float m_fTrim = 0.0f;
+	uint32_t m_nCab = 0;
+	float m_fVolLR = 0.0f;
+	float m_fVolFB = 0.0f;
+	float m_fVolCF = 0.0f;
+	int m_nBass = 0;
+	int m_nTreble = 0;
+	int m_nMids = 0;
+	float m_fMids = 0.0f;
+	float m_fSlopeShift = 0.0f;
+	float m_fCabVolL = 0.0f;
+	float m_fCabVolR = 0.0f;
+	uint32_t m_fTSModel = 0;
+	uint32_t m_fGuitarType = 0;
+	uint32_t m_eCabSw = 0;
+	float m_fOverdrive = 0.0f;
+	uint32_t m_fStereoMono = 0;
+	uint32_t m_fLeftRight = 0;
+	uint32_t m_eTSM2 = 0;
+	uint32_t m_fGSModel = 0;
+	uint32_t m_uMicrophone = 0;
+	uint32_t m_uMicDistance = 0;
+	uint32_t m_uMicPosition = 0;
+	uint32_t m_uVintMod = 0;
+	float m_fPAPush = 0.0f;
+	uint32_t m_uMicEnvironment = 0;
+	uint32_t m_uSession = 0;
 
-    float m_fMeterValueINL = 0.0f;
-    float m_fMeterValueOUTL = 0.0f;
-    float m_fMeterValueINR = 0.0f;
-    float m_fMeterValueOUTR = 0.0f;
+	float m_fMeterValueINL = 0.0f;
+	float m_fMeterValueOUTL = 0.0f;
+	float m_fMeterValueINR = 0.0f;
+	float m_fMeterValueOUTR = 0.0f;
 
-    float m_fPAPushRoot = 1.0f;
+	float m_fPAPushRoot = 1.0f;
 };

@@ -13,8 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 // Control IDs the engine reacts to.
 constexpr uint32_t kIdGain = 0;
 constexpr uint32_t kIdBass = 22;
@@ -51,285 +50,276 @@ constexpr double kDcCutoffHz = 5.0;
 constexpr double kSilence = 1e-12;
 // Far beyond any real signal (1 is full scale).
 constexpr double kLoudest = 1e3;
-}  // namespace
+} // namespace
 
-CDozizOvivEraZiza::CDozizOvivEraZiza()
+CDozizOvivEraZiza::CDozizOvivEraZiza ()
 {
-    using Role = CCircuitFir::CircuitRole;
-    for (auto& dc : m_pDcBlocker)
-    {
-        dc = std::make_unique<CDcBlocker>();
-        dc->setCutoff(kDcCutoffHz, 44100.0);
-    }
-    for (int k = 0; k < 2; ++k)
-        m_pTubeStage1[k] = std::make_unique<CTubeShaper>(101);
-    for (int k = 0; k < 2; ++k)
-        m_pTubeStage2[k] = std::make_unique<CTubeShaper>(101);
-    for (int k = 0; k < 2; ++k)
-        m_pTubeStage3[k] = std::make_unique<CTubeShaper>(101);
-    for (auto& power : m_pPowerAmp)
-        power = std::make_unique<CPowerShaper>(51);
-    for (int k = 0; k < 2; ++k)
-        m_pCabinet[k] = std::make_unique<CCabConvolver>(ferrowind_cabinet_bank, 0, m_nSampleRate, k, kCabinetTaps,
-                                                        kCabinetTaps, kCabinetPartition, 0);
-    for (int k = 0; k < 2; ++k)
-        m_pToneStack[k] = std::make_unique<CCircuitFir>(0.5, 0.5, 0.5, m_nSampleRate, k, kCircuitTaps, kCircuitTaps,
-                                                        kCircuitPartition, 0);
-    for (int k = 0; k < 2; ++k)
-        m_pGainNetwork[k] = std::make_unique<CCircuitFir>(Role::GainNetwork, m_nSampleRate, k, kCircuitTaps,
-                                                          kCircuitTaps, kCircuitPartition, 0);
-    for (int k = 0; k < 2; ++k)
-        m_pCathode[k] = std::make_unique<CCircuitFir>(Role::Cathode, m_nSampleRate, 0, kCircuitTaps, kCircuitTaps,
-                                                      kCircuitPartition, 0);
-    for (int k = 0; k < 2; ++k)
-        m_pCoupling[k] = std::make_unique<CCircuitFir>(Role::Coupling, m_nSampleRate, k, kCircuitTaps, kCircuitTaps,
-                                                       kCircuitPartition, 0);
+	using Role = CCircuitFir::CircuitRole;
+	for (auto& dc : m_pDcBlocker)
+	{
+		dc = std::make_unique<CDcBlocker> ();
+		dc->setCutoff (kDcCutoffHz, 44100.0);
+	}
+	for (int k = 0; k < 2; ++k)
+		m_pTubeStage1[k] = std::make_unique<CTubeShaper> (101);
+	for (int k = 0; k < 2; ++k)
+		m_pTubeStage2[k] = std::make_unique<CTubeShaper> (101);
+	for (int k = 0; k < 2; ++k)
+		m_pTubeStage3[k] = std::make_unique<CTubeShaper> (101);
+	for (auto& power : m_pPowerAmp)
+		power = std::make_unique<CPowerShaper> (51);
+	for (int k = 0; k < 2; ++k)
+		m_pCabinet[k] =
+		    std::make_unique<CCabConvolver> (ferrowind_cabinet_bank, 0, m_nSampleRate, k,
+		                                     kCabinetTaps, kCabinetTaps, kCabinetPartition, 0);
+	for (int k = 0; k < 2; ++k)
+		m_pToneStack[k] = std::make_unique<CCircuitFir> (
+		    0.5, 0.5, 0.5, m_nSampleRate, k, kCircuitTaps, kCircuitTaps, kCircuitPartition, 0);
+	for (int k = 0; k < 2; ++k)
+		m_pGainNetwork[k] = std::make_unique<CCircuitFir> (
+		    Role::GainNetwork, m_nSampleRate, k, kCircuitTaps, kCircuitTaps, kCircuitPartition, 0);
+	for (int k = 0; k < 2; ++k)
+		m_pCathode[k] = std::make_unique<CCircuitFir> (
+		    Role::Cathode, m_nSampleRate, 0, kCircuitTaps, kCircuitTaps, kCircuitPartition, 0);
+	for (int k = 0; k < 2; ++k)
+		m_pCoupling[k] = std::make_unique<CCircuitFir> (
+		    Role::Coupling, m_nSampleRate, k, kCircuitTaps, kCircuitTaps, kCircuitPartition, 0);
 
-    buildControls();
+	buildControls ();
 
-    m_pszPlugInName = "FerrowindVThree";
-    m_bHasEditor = true;
-    m_bOutputOnly = false;
-    m_bWantAllMidi = false;
-    updateLatency();
+	m_pszPlugInName = "FerrowindVThree";
+	m_bHasEditor = true;
+	m_bOutputOnly = false;
+	m_bWantAllMidi = false;
+	updateLatency ();
 }
 
-CDozizOvivEraZiza::~CDozizOvivEraZiza() = default;
+CDozizOvivEraZiza::~CDozizOvivEraZiza () = default;
 
-int CDozizOvivEraZiza::chainLatency() const
+int CDozizOvivEraZiza::chainLatency () const
 {
-    int latency = m_pCathode[0]->latency() + m_pGainNetwork[0]->latency() + m_pToneStack[0]->latency() +
-                  m_pCoupling[0]->latency();
-    if (m_eCabSw == 0)
-        latency += m_pCabinet[0]->latency();
-    return latency;
+	int latency = m_pCathode[0]->latency () + m_pGainNetwork[0]->latency () +
+	              m_pToneStack[0]->latency () + m_pCoupling[0]->latency ();
+	if (m_eCabSw == 0)
+		latency += m_pCabinet[0]->latency ();
+	return latency;
 }
 
-void CDozizOvivEraZiza::updateLatency()
+void CDozizOvivEraZiza::updateLatency ()
 {
-    // The host reports this delay so that the track stays aligned with the rest of the mix.
-    m_fOptions[0] = float(chainLatency());
+	// The host reports this delay so that the track stays aligned with the rest of the mix.
+	m_fOptions[0] = float (chainLatency ());
 }
 
-void CDozizOvivEraZiza::selectToneStacks()
+void CDozizOvivEraZiza::selectToneStacks ()
 {
-    for (auto& toneStack : m_pToneStack)
-        toneStack->selectToneStack(m_fTSModel, m_fGuitarType, m_fTreble, m_fMids, m_fBass, m_fSlopeShift,
-                                   m_nSampleRate);
+	for (auto& toneStack : m_pToneStack)
+		toneStack->selectToneStack (m_fTSModel, m_fGuitarType, m_fTreble, m_fMids, m_fBass,
+		                            m_fSlopeShift, m_nSampleRate);
 }
 
-void CDozizOvivEraZiza::selectGainNetworks()
+void CDozizOvivEraZiza::selectGainNetworks ()
 {
-    for (auto& network : m_pGainNetwork)
-        network->selectGainNetwork(m_fGSModel, m_fGuitarType, m_fGain, m_nSampleRate);
+	for (auto& network : m_pGainNetwork)
+		network->selectGainNetwork (m_fGSModel, m_fGuitarType, m_fGain, m_nSampleRate);
 }
 
-void CDozizOvivEraZiza::selectCathodes()
+void CDozizOvivEraZiza::selectCathodes ()
 {
-    for (auto& cathode : m_pCathode)
-        cathode->selectCathodeModel(kCathodeModel, m_fGuitarType, m_nSampleRate);
+	for (auto& cathode : m_pCathode)
+		cathode->selectCathodeModel (kCathodeModel, m_fGuitarType, m_nSampleRate);
 }
 
-void CDozizOvivEraZiza::selectCouplings()
+void CDozizOvivEraZiza::selectCouplings ()
 {
-    for (auto& coupling : m_pCoupling)
-        coupling->selectCouplingModel(kCouplingModel, m_fGuitarType, m_nSampleRate);
+	for (auto& coupling : m_pCoupling)
+		coupling->selectCouplingModel (kCouplingModel, m_fGuitarType, m_nSampleRate);
 }
 
-void CDozizOvivEraZiza::loadCabinets()
+void CDozizOvivEraZiza::loadCabinets ()
 {
-    const int program = cabinetProgram();
-    for (auto& cabinet : m_pCabinet)
-        cabinet->loadProgram(program, m_nSampleRate);
+	const int program = cabinetProgram ();
+	for (auto& cabinet : m_pCabinet)
+		cabinet->loadProgram (program, m_nSampleRate);
 }
 
-void CDozizOvivEraZiza::configureBlocks(bool bFirstTime)
+void CDozizOvivEraZiza::configureBlocks (bool bFirstTime)
 {
-    m_fPAPushRoot = std::sqrt(m_fPAPush);
-    for (auto& dc : m_pDcBlocker)
-        dc->setCutoff(kDcCutoffHz, m_nSampleRate);
-    for (int k = 0; k < 2; ++k)
-    {
-        if (bFirstTime)
-        {
-            m_pTubeStage1[k]->init();
-            m_pTubeStage2[k]->init();
-            m_pTubeStage3[k]->init();
-        }
-        else
-        {
-            m_pTubeStage1[k]->selectCurve(0);
-            m_pTubeStage2[k]->selectCurve(1);
-            m_pTubeStage3[k]->selectCurve(2);
-        }
-    }
-    selectCathodes();
-    selectGainNetworks();
-    selectToneStacks();
-    selectCouplings();
-    for (int k = 0; k < 2; ++k)
-    {
-        for (CCircuitFir* fir : {m_pCathode[k].get(), m_pGainNetwork[k].get(), m_pToneStack[k].get(),
-                                 m_pCoupling[k].get()})
-        {
-            fir->setDecay(0, m_nSampleRate);
-            fir->setGain(1.0);
-        }
-        if (bFirstTime)
-            m_pPowerAmp[k]->reset();
-        else
-            m_pPowerAmp[k]->selectCurve(0);
-    }
-    loadCabinets();
-    for (auto& cabinet : m_pCabinet)
-    {
-        if (bFirstTime)
-            cabinet->setComponentDecay(0, 0, 0, m_nSampleRate);
-        cabinet->setComponentGains(m_fVolFB, m_fVolLR, m_fVolCF);
-    }
-    m_fMeterValueINL = m_fMeterValueOUTL = m_fMeterValueINR = m_fMeterValueOUTR = 0.0f;
-    updateLatency();
+	m_fPAPushRoot = std::sqrt (m_fPAPush);
+	for (auto& dc : m_pDcBlocker)
+		dc->setCutoff (kDcCutoffHz, m_nSampleRate);
+	for (int k = 0; k < 2; ++k)
+	{
+		if (bFirstTime)
+		{
+			m_pTubeStage1[k]->init ();
+			m_pTubeStage2[k]->init ();
+			m_pTubeStage3[k]->init ();
+		}
+		else
+		{
+			m_pTubeStage1[k]->selectCurve (0);
+			m_pTubeStage2[k]->selectCurve (1);
+			m_pTubeStage3[k]->selectCurve (2);
+		}
+	}
+	selectCathodes ();
+	selectGainNetworks ();
+	selectToneStacks ();
+	selectCouplings ();
+	for (int k = 0; k < 2; ++k)
+	{
+		for (CCircuitFir* fir : {m_pCathode[k].get (), m_pGainNetwork[k].get (),
+		                         m_pToneStack[k].get (), m_pCoupling[k].get ()})
+		{
+			fir->setDecay (0, m_nSampleRate);
+			fir->setGain (1.0);
+		}
+		if (bFirstTime)
+			m_pPowerAmp[k]->reset ();
+		else
+			m_pPowerAmp[k]->selectCurve (0);
+	}
+	loadCabinets ();
+	for (auto& cabinet : m_pCabinet)
+	{
+		if (bFirstTime)
+			cabinet->setComponentDecay (0, 0, 0, m_nSampleRate);
+		cabinet->setComponentGains (m_fVolFB, m_fVolLR, m_fVolCF);
+	}
+	m_fMeterValueINL = m_fMeterValueOUTL = m_fMeterValueINR = m_fMeterValueOUTR = 0.0f;
+	updateLatency ();
 }
 
-bool CDozizOvivEraZiza::setUp()
+bool CDozizOvivEraZiza::setUp ()
 {
-    // Flush-to-zero is set by the host layer on its audio thread for each block; the thread
-    // calling setUp is the host's main thread, whose mode is not ours to change.
-    configureBlocks(true);
-    return true;
+	// Flush-to-zero is set by the host layer on its audio thread for each block; the thread
+	// calling setUp is the host's main thread, whose mode is not ours to change.
+	configureBlocks (true);
+	return true;
 }
 
-bool CDozizOvivEraZiza::prepare()
+bool CDozizOvivEraZiza::prepare ()
 {
-    configureBlocks(false);
-    return CPlugIn::prepare();
+	configureBlocks (false);
+	return CPlugIn::prepare ();
 }
 
-float CDozizOvivEraZiza::runChain(int k, double x)
+float CDozizOvivEraZiza::runChain (int k, double x)
 {
-    double y = x * double(m_fPush1 * m_fOverdrive);
-    m_pCathode[k]->processSample(y);
-    m_pTubeStage1[k]->process(m_pCathode[k]->output());
-    m_pGainNetwork[k]->processSample(m_pTubeStage1[k]->output());
-    y = m_pGainNetwork[k]->output();
-    if (m_uVintMod == 0)
-    {
-        m_pToneStack[k]->processSample(y);
-        m_pTubeStage2[k]->process(m_pToneStack[k]->output() * m_fPush2);
-        m_pCoupling[k]->processSample(m_pTubeStage2[k]->output());
-        m_pTubeStage3[k]->process(m_pCoupling[k]->output() * m_fPush3);
-        y = m_pTubeStage3[k]->output();
-    }
-    else
-    {
-        // The tone stack moves to the end of the preamp: half the drive into stage 2.
-        m_pTubeStage2[k]->process(y * double(m_fPush2 * 0.5f));
-        m_pCoupling[k]->processSample(m_pTubeStage2[k]->output());
-        m_pTubeStage3[k]->process(m_pCoupling[k]->output() * m_fPush3);
-        m_pToneStack[k]->processSample(m_pTubeStage3[k]->output());
-        y = m_pToneStack[k]->output() * 2.0;
-    }
-    m_pDcBlocker[k]->process(y);
-    m_pPowerAmp[k]->process(m_pDcBlocker[k]->output() * m_fPAPush);
-    y = m_pPowerAmp[k]->output() / m_fPAPushRoot;
-    if (m_eCabSw == 0)
-    {
-        m_pCabinet[k]->processSample(y);
-        y = m_pCabinet[k]->output();
-    }
-    const float fCabVol = k == 0 ? m_fCabVolL : m_fCabVolR;
-    return float(y) * m_fVolume * fCabVol;
+	double y = x * double (m_fPush1 * m_fOverdrive);
+	m_pCathode[k]->processSample (y);
+	m_pTubeStage1[k]->process (m_pCathode[k]->output ());
+	m_pGainNetwork[k]->processSample (m_pTubeStage1[k]->output ());
+	y = m_pGainNetwork[k]->output ();
+	if (m_uVintMod == 0)
+	{
+		m_pToneStack[k]->processSample (y);
+		m_pTubeStage2[k]->process (m_pToneStack[k]->output () * m_fPush2);
+		m_pCoupling[k]->processSample (m_pTubeStage2[k]->output ());
+		m_pTubeStage3[k]->process (m_pCoupling[k]->output () * m_fPush3);
+		y = m_pTubeStage3[k]->output ();
+	}
+	else
+	{
+		// The tone stack moves to the end of the preamp: half the drive into stage 2.
+		m_pTubeStage2[k]->process (y * double (m_fPush2 * 0.5f));
+		m_pCoupling[k]->processSample (m_pTubeStage2[k]->output ());
+		m_pTubeStage3[k]->process (m_pCoupling[k]->output () * m_fPush3);
+		m_pToneStack[k]->processSample (m_pTubeStage3[k]->output ());
+		y = m_pToneStack[k]->output () * 2.0;
+	}
+	m_pDcBlocker[k]->process (y);
+	m_pPowerAmp[k]->process (m_pDcBlocker[k]->output () * m_fPAPush);
+	y = m_pPowerAmp[k]->output () / m_fPAPushRoot;
+	if (m_eCabSw == 0)
+	{
+		m_pCabinet[k]->processSample (y);
+		y = m_pCabinet[k]->output ();
+	}
+	const float fCabVol = k == 0 ? m_fCabVolL : m_fCabVolR;
+	return float (y) * m_fVolume * fCabVol;
 }
 
-namespace
-{
+namespace {
 // Silence, and anything that is not a number, enters the chain as exact zero: neither may reach
 // the filter and convolution histories. Absurdly loud input is held to a bound the shapers'
 // linear extrapolation can carry without overflowing.
-double chainInput(float s, float fTrim)
+double chainInput (float s, float fTrim)
 {
-    if (!(std::fabs(s) >= kSilence) || !std::isfinite(s))
-        return 0.0;
-    const float x = s * fTrim;
-    return std::isfinite(x) ? std::clamp(double(x), -kLoudest, kLoudest) : std::copysign(kLoudest, double(x));
+	if (!(std::fabs (s) >= kSilence) || !std::isfinite (s))
+		return 0.0;
+	const float x = s * fTrim;
+	return std::isfinite (x) ? std::clamp (double (x), -kLoudest, kLoudest)
+	                         : std::copysign (kLoudest, double (x));
 }
-}  // namespace
+} // namespace
 
-bool CDozizOvivEraZiza::processFrame(const float* pIn, float* pOut, uint32_t uInChannels, uint32_t uOutChannels)
+bool CDozizOvivEraZiza::processFrame (const float* pIn, float* pOut, uint32_t uInChannels,
+                                      uint32_t uOutChannels)
 {
-    smoothControls();
+	smoothControls ();
 
-    m_fMeterValueINL = float(double(m_fTrim) * 1.4 * pIn[0]);
-    float s = pIn[0];
-    if (m_fStereoMono == 1 && m_fLeftRight != 0 && uInChannels != 1)
-        s = pIn[1];
-    else if (m_fStereoMono != 0 && m_fStereoMono != 1 && uInChannels != 1)
-        s = pIn[1];
-    pOut[0] = runChain(0, chainInput(s, m_fTrim));
-    m_fMeterValueOUTL = pOut[0];
+	m_fMeterValueINL = float (double (m_fTrim) * 1.4 * pIn[0]);
+	float s = pIn[0];
+	if (m_fStereoMono == 1 && m_fLeftRight != 0 && uInChannels != 1)
+		s = pIn[1];
+	else if (m_fStereoMono != 0 && m_fStereoMono != 1 && uInChannels != 1)
+		s = pIn[1];
+	pOut[0] = runChain (0, chainInput (s, m_fTrim));
+	m_fMeterValueOUTL = pOut[0];
 
-    if (uInChannels == 1)
-    {
-        if (uOutChannels == 2)
-            pOut[1] = pOut[0];
-        return true;
-    }
-    if (uInChannels == 2 && uOutChannels == 2)
-    {
-        m_fMeterValueINR = float(double(m_fTrim) * 1.4 * pIn[1]);
-        float r = pIn[0];
-        if (m_fStereoMono == 0 || (m_fStereoMono == 1 && m_fLeftRight == 1))
-            r = pIn[1];
-        pOut[1] = runChain(1, chainInput(r, m_fTrim));
-        m_fMeterValueOUTR = pOut[1];
-    }
-    return true;
+	if (uInChannels == 1)
+	{
+		if (uOutChannels == 2)
+			pOut[1] = pOut[0];
+		return true;
+	}
+	if (uInChannels == 2 && uOutChannels == 2)
+	{
+		m_fMeterValueINR = float (double (m_fTrim) * 1.4 * pIn[1]);
+		float r = pIn[0];
+		if (m_fStereoMono == 0 || (m_fStereoMono == 1 && m_fLeftRight == 1))
+			r = pIn[1];
+		pOut[1] = runChain (1, chainInput (r, m_fTrim));
+		m_fMeterValueOUTR = pOut[1];
+	}
+	return true;
 }
 
-bool CDozizOvivEraZiza::controlChanged(uint32_t uId)
+bool CDozizOvivEraZiza::controlChanged (uint32_t uId)
 {
-    switch (uId)
-    {
-    case kIdGain:
-    case kIdGSModel:
-        selectGainNetworks();
-        break;
-    case kIdBass:
-    case kIdTreble:
-    case kIdMids:
-    case kIdSlopeShift:
-    case kIdTSModel:
-        selectToneStacks();
-        break;
-    case kIdWidth:
-    case kIdVolLo:
-    case kIdVolHi:
-        for (auto& cabinet : m_pCabinet)
-            cabinet->setComponentGains(m_fVolFB, m_fVolLR, m_fVolCF);
-        break;
-    case kIdGuitarType:
-        selectToneStacks();
-        selectGainNetworks();
-        selectCathodes();
-        // The coupling networks follow too, so that a reopened project sounds as it was saved.
-        selectCouplings();
-        break;
-    case kIdPAPush:
-        m_fPAPushRoot = std::sqrt(m_fPAPush);
-        break;
-    case kIdCab:
-    case kIdMicrophone:
-    case kIdMicDistance:
-    case kIdMicPosition:
-    case kIdMicEnvironment:
-    case kIdSession:
-        loadCabinets();
-        break;
-    case kIdCabSw:
-        updateLatency();
-        break;
-    default:
-        break;
-    }
-    return true;
+	switch (uId)
+	{
+		case kIdGain:
+		case kIdGSModel: selectGainNetworks (); break;
+		case kIdBass:
+		case kIdTreble:
+		case kIdMids:
+		case kIdSlopeShift:
+		case kIdTSModel: selectToneStacks (); break;
+		case kIdWidth:
+		case kIdVolLo:
+		case kIdVolHi:
+			for (auto& cabinet : m_pCabinet)
+				cabinet->setComponentGains (m_fVolFB, m_fVolLR, m_fVolCF);
+			break;
+		case kIdGuitarType:
+			selectToneStacks ();
+			selectGainNetworks ();
+			selectCathodes ();
+			// The coupling networks follow too, so that a reopened project sounds as it was saved.
+			selectCouplings ();
+			break;
+		case kIdPAPush: m_fPAPushRoot = std::sqrt (m_fPAPush); break;
+		case kIdCab:
+		case kIdMicrophone:
+		case kIdMicDistance:
+		case kIdMicPosition:
+		case kIdMicEnvironment:
+		case kIdSession: loadCabinets (); break;
+		case kIdCabSw: updateLatency (); break;
+		default: break;
+	}
+	return true;
 }

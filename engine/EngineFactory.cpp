@@ -2,7 +2,4 @@
 
 #include "engine/CDozizOvivEraZiza.h"
 
-CPlugIn* createPlugIn()
-{
-    return new CDozizOvivEraZiza();
-}
+CPlugIn* createPlugIn () { return new CDozizOvivEraZiza (); }

@@ -3,4 +3,4 @@
 class CPlugIn;
 
 // The one engine of this plug-in, owned by the caller (delete through CPlugIn*).
-CPlugIn* createPlugIn();
+CPlugIn* createPlugIn ();

@@ -6,9 +6,9 @@
 class IMidiEventList
 {
 public:
-    virtual int32_t getEventCount() = 0;
-    // Dispatches every event at this sample offset; true when at least one went to the engine.
-    virtual bool dispatchEventsAt(int32_t nSampleOffset) = 0;
-    // Last, so that the two operations keep their slots.
-    virtual ~IMidiEventList() = default;
+	virtual int32_t getEventCount () = 0;
+	// Dispatches every event at this sample offset; true when at least one went to the engine.
+	virtual bool dispatchEventsAt (int32_t nSampleOffset) = 0;
+	// Last, so that the two operations keep their slots.
+	virtual ~IMidiEventList () = default;
 };

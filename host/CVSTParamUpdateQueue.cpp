@@ -5,8 +5,7 @@ namespace Rave2RAV3 {
 CVSTParamUpdateQueue::CVSTParamUpdateQueue (double minimum, double maximum,
                                             const int32_t* granularity)
 : m_dMax (maximum), m_dMin (minimum), m_pGranularity (granularity)
-{
-}
+{}
 
 void CVSTParamUpdateQueue::prepareBlock (int32_t blockLength,
                                          Steinberg::Vst::IParamValueQueue* hostQueue,

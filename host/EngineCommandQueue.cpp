@@ -4,8 +4,7 @@ namespace Rave2RAV3 {
 
 EngineCommandQueue::EngineCommandQueue (uint32_t capacity)
 : m_uCapacity (capacity + 1), m_pSlots (new EngineCommand[capacity + 1])
-{
-}
+{}
 
 uint32_t EngineCommandQueue::freeSpace () const
 {

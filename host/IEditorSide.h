@@ -17,7 +17,8 @@ class IEditorSide
 public:
 	virtual ~IEditorSide () = default;
 	virtual Steinberg::IPlugView* createView (Steinberg::FIDString name) = 0;
-	virtual VSTGUI::CView* createCustomView (const char* name, const VSTGUI::UIAttributes& attributes,
+	virtual VSTGUI::CView* createCustomView (const char* name,
+	                                         const VSTGUI::UIAttributes& attributes,
 	                                         const VSTGUI::IUIDescription* description,
 	                                         VSTGUI::VST3Editor* editor) = 0;
 	virtual VSTGUI::IController* createSubController (const char* name,

@@ -42,9 +42,9 @@ bool scanCooked (const TChar* string, double& cooked)
 
 } // namespace
 
-LogParameter::LogParameter (const TChar* title, ParamID id, const TChar* units,
-                            ParamValue minimum, ParamValue maximum, ParamValue defaultCooked,
-                            int32 stepCount, int32 flags, UnitID unitId)
+LogParameter::LogParameter (const TChar* title, ParamID id, const TChar* units, ParamValue minimum,
+                            ParamValue maximum, ParamValue defaultCooked, int32 stepCount,
+                            int32 flags, UnitID unitId)
 : m_dMin (minimum), m_dMax (maximum)
 {
 	initInfo (info, title, id, units, stepCount, flags, unitId);
@@ -83,8 +83,8 @@ ParamValue LogParameter::toNormalized (ParamValue c) const
 
 VoltOctaveParameter::VoltOctaveParameter (const TChar* title, ParamID id, const TChar* units,
                                           ParamValue minimum, ParamValue maximum,
-                                          ParamValue defaultCooked, int32 stepCount,
-                                          int32 flags, UnitID unitId)
+                                          ParamValue defaultCooked, int32 stepCount, int32 flags,
+                                          UnitID unitId)
 : m_dMin (minimum), m_dMax (maximum)
 {
 	initInfo (info, title, id, units, stepCount, flags, unitId);

@@ -41,8 +41,8 @@ class VoltOctaveParameter : public Steinberg::Vst::Parameter
 {
 public:
 	VoltOctaveParameter (const TChar* title, ParamID id, const TChar* units, ParamValue minimum,
-	                     ParamValue maximum, ParamValue defaultCooked, int32 stepCount,
-	                     int32 flags, UnitID unitId);
+	                     ParamValue maximum, ParamValue defaultCooked, int32 stepCount, int32 flags,
+	                     UnitID unitId);
 
 	void toString (ParamValue valueNormalized, String128 string) const SMTG_OVERRIDE;
 	bool fromString (const TChar* string, ParamValue& valueNormalized) const SMTG_OVERRIDE;

@@ -206,10 +206,14 @@ void Processor::addExtraParameters ()
 		const char* title;
 		ParamID id;
 	} kMidi[] = {
-	    {"PitchBend", kPitchBendId},       {"MIDI Vol", kVolumeId},
-	    {"MIDI Pan", kPanId},              {"MIDI Mod Wheel", kModWheelId},
-	    {"MIDI Expression", kExpressionId}, {"MIDI Channel Pressure", kChannelPressureId},
-	    {"MIDI Sustain Pedal", kSustainId}, {"All Notes Off", kAllNotesOffId},
+	    {"PitchBend", kPitchBendId},
+	    {"MIDI Vol", kVolumeId},
+	    {"MIDI Pan", kPanId},
+	    {"MIDI Mod Wheel", kModWheelId},
+	    {"MIDI Expression", kExpressionId},
+	    {"MIDI Channel Pressure", kChannelPressureId},
+	    {"MIDI Sustain Pedal", kSustainId},
+	    {"All Notes Off", kAllNotesOffId},
 	};
 	for (const auto& m : kMidi)
 		addRange (m.title, m.id, 0, ParameterInfo::kCanAutomate, 1);
@@ -225,9 +229,9 @@ void Processor::addUnitsAndPresets ()
 	if (named == 0)
 		return;
 	m_Units.push_back (IPtr<Unit> (new Unit (STR16 ("PresetsUnit"), 0, 1, kPresetsId), false));
-	auto* presets = new StringListParameter (
-	    STR16 ("Factory Presets"), kPresetsId, STR16 (""),
-	    ParameterInfo::kIsProgramChange | ParameterInfo::kIsList, 0);
+	auto* presets =
+	    new StringListParameter (STR16 ("Factory Presets"), kPresetsId, STR16 (""),
+	                             ParameterInfo::kIsProgramChange | ParameterInfo::kIsList, 0);
 	for (const char* name : m_pPlugIn->m_pszPresetName)
 		if (hasText (name))
 			presets->appendString (UString128 (name));

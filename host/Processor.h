@@ -27,7 +27,9 @@ class CVSTParamUpdateQueue;
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-class Processor : public SingleComponentEffect, public IMidiMapping, public VSTGUI::VST3EditorDelegate
+class Processor : public SingleComponentEffect,
+                  public IMidiMapping,
+                  public VSTGUI::VST3EditorDelegate
 {
 public:
 	// Fixed IDs of the parameters that are not engine controls.
@@ -45,8 +47,8 @@ public:
 	static constexpr ParamID kAllNotesOffId = 0x807;
 	static constexpr ParamID kPresetsId = 0x70727374;
 
-	using EngineFactory = CPlugIn* (*) ();
-	using EditorSideFactory = IEditorSide* (*) (Processor& processor);
+	using EngineFactory = CPlugIn* (*)();
+	using EditorSideFactory = IEditorSide* (*)(Processor& processor);
 
 	// The engine comes from `factory` (the amplifier by default, other engines in tests); the
 	// window from `editorSide`, which the module supplies.
@@ -83,13 +85,13 @@ public:
 	tresult PLUGIN_API getProgramListInfo (int32 listIndex, ProgramListInfo& info) SMTG_OVERRIDE;
 	tresult PLUGIN_API getProgramName (ProgramListID listId, int32 programIndex,
 	                                   String128 name) SMTG_OVERRIDE;
-	tresult PLUGIN_API getProgramInfo (ProgramListID, int32, Steinberg::Vst::CString, String128) SMTG_OVERRIDE;
+	tresult PLUGIN_API getProgramInfo (ProgramListID, int32, Steinberg::Vst::CString,
+	                                   String128) SMTG_OVERRIDE;
 	tresult PLUGIN_API hasProgramPitchNames (ProgramListID, int32) SMTG_OVERRIDE;
 	tresult PLUGIN_API getProgramPitchName (ProgramListID, int32, int16, String128) SMTG_OVERRIDE;
 	UnitID PLUGIN_API getSelectedUnit () SMTG_OVERRIDE { return m_nSelectedUnit; }
 	tresult PLUGIN_API selectUnit (UnitID id) SMTG_OVERRIDE;
-	tresult PLUGIN_API getUnitByBus (MediaType, BusDirection, int32, int32,
-	                                 UnitID&) SMTG_OVERRIDE;
+	tresult PLUGIN_API getUnitByBus (MediaType, BusDirection, int32, int32, UnitID&) SMTG_OVERRIDE;
 	tresult PLUGIN_API setUnitProgramData (int32, int32, IBStream*) SMTG_OVERRIDE;
 
 	// Editor
@@ -171,7 +173,7 @@ protected:
 	// Hosts may call the controller from more than one thread.
 	std::atomic<uint32> m_uReportedLatency {0};  // what the host was last told
 	std::atomic<uint32> m_uRequestedLatency {0}; // what a restart was last asked for
-	ParamValue m_dLoadedPreset = 0;           // the "Factory Presets" entry last applied
+	ParamValue m_dLoadedPreset = 0;              // the "Factory Presets" entry last applied
 
 	// Audio thread only: the queued writes of one block, the last per position.
 	std::unique_ptr<EngineCommand[]> m_pPending;

@@ -74,7 +74,8 @@ tresult PLUGIN_API Processor::process (ProcessData& data)
 	if (data.processContext)
 	{
 		const ProcessContext& context = *data.processContext;
-		info.uSamplePosition = static_cast<uint32> (static_cast<int64> (context.projectTimeSamples));
+		info.uSamplePosition =
+		    static_cast<uint32> (static_cast<int64> (context.projectTimeSamples));
 		info.dSeconds = static_cast<double> (info.uSamplePosition) *
 		                (1.0 / static_cast<double> (m_pPlugIn->m_nSampleRate));
 		info.dTempo = context.tempo;
@@ -179,7 +180,8 @@ void Processor::runFrames (ProcessData& data, int32 channels, HostTimeInfo& info
 		{
 			dispatchMidiEvent (event);
 			++eventIndex;
-			haveEvent = eventIndex < eventCount && events->getEvent (eventIndex, event) == kResultOk;
+			haveEvent =
+			    eventIndex < eventCount && events->getEvent (eventIndex, event) == kResultOk;
 		}
 		inFrame[0] = inFrame[1] = 0.0f;
 		outFrame[0] = outFrame[1] = 0.0f;
@@ -295,7 +297,9 @@ void Processor::applyControlChange (ParamID id, ParamValue v)
 			return;
 		}
 		case kModWheelId: m_pPlugIn->modWheel (0, static_cast<uint32> (toMidi7 (v))); return;
-		case kVolumeId: m_pPlugIn->midiMessage (0, 0xB0, 7, static_cast<uint8> (toMidi7 (v))); return;
+		case kVolumeId:
+			m_pPlugIn->midiMessage (0, 0xB0, 7, static_cast<uint8> (toMidi7 (v)));
+			return;
 		case kPanId: m_pPlugIn->midiMessage (0, 0xB0, 10, static_cast<uint8> (toMidi7 (v))); return;
 		case kExpressionId:
 			m_pPlugIn->midiMessage (0, 0xB0, 11, static_cast<uint8> (toMidi7 (v)));

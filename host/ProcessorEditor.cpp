@@ -18,7 +18,8 @@ tresult Processor::receiveText (const char8* text)
 	return kResultOk;
 }
 
-VSTGUI::CView* Processor::createCustomView (const char* name, const VSTGUI::UIAttributes& attributes,
+VSTGUI::CView* Processor::createCustomView (const char* name,
+                                            const VSTGUI::UIAttributes& attributes,
                                             const VSTGUI::IUIDescription* description,
                                             VSTGUI::VST3Editor* editor)
 {

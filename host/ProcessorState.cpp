@@ -218,8 +218,8 @@ void Processor::loadFactoryPreset (ParamValue normalized)
 	uint32 n = 0;
 	ParamValue shown[ParsedState::kMaxControls] = {};
 	bool present[ParsedState::kMaxControls] = {};
-	const uint32 count = m_uControlCount < ParsedState::kMaxControls ? m_uControlCount
-	                                                                  : ParsedState::kMaxControls;
+	const uint32 count =
+	    m_uControlCount < ParsedState::kMaxControls ? m_uControlCount : ParsedState::kMaxControls;
 	for (uint32 p = 0; p < count; ++p)
 	{
 		const CEngineControl* r = m_pPlugIn->m_Controls.get (p);
@@ -302,7 +302,8 @@ bool Processor::submitEngineWrites (const EngineCommand* commands, uint32 count)
 	// The audio thread drains the queue every block; give it a moment when a burst of loads
 	// has filled it, and refuse the load whole if it is not running at all.
 	bool queued = false;
-	for (int waited = 0; waited < 200 && !(queued = m_Commands.pushGroup (commands, count)); ++waited)
+	for (int waited = 0; waited < 200 && !(queued = m_Commands.pushGroup (commands, count));
+	     ++waited)
 		std::this_thread::sleep_for (std::chrono::milliseconds (1));
 	if (!queued)
 		return false;
@@ -317,8 +318,8 @@ bool Processor::submitEngineWrites (const EngineCommand* commands, uint32 count)
 			case EngineCommand::kSetNormalized:
 				if (const CEngineControl* r = m_pPlugIn->m_Controls.get (c.position))
 				{
-					const float v = CPlugIn::storedValue (*r, c.value,
-					                                      c.kind == EngineCommand::kSetNormalized);
+					const float v =
+					    CPlugIn::storedValue (*r, c.value, c.kind == EngineCommand::kSetNormalized);
 					if (!std::isnan (v))
 						m_pShadow[c.position].store (v, std::memory_order_relaxed);
 				}
@@ -398,7 +399,8 @@ tresult PLUGIN_API Processor::getProgramName (ProgramListID listId, int32 progra
 	return kResultOk;
 }
 
-tresult PLUGIN_API Processor::getProgramInfo (ProgramListID, int32, Steinberg::Vst::CString, String128)
+tresult PLUGIN_API Processor::getProgramInfo (ProgramListID, int32, Steinberg::Vst::CString,
+                                              String128)
 {
 	return kResultFalse;
 }

@@ -9,7 +9,7 @@ extern "C" const double ferrowind_cabinet_bank[];
 constexpr int kCabinetBankTables = 1173;
 constexpr int kCabinetBankTableLength = 1024;
 
-inline const double* cabinetBankTable(int table)
+inline const double* cabinetBankTable (int table)
 {
-    return ferrowind_cabinet_bank + table * kCabinetBankTableLength;
+	return ferrowind_cabinet_bank + table * kCabinetBankTableLength;
 }

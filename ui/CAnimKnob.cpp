@@ -7,11 +7,11 @@
 
 namespace VSTGUI {
 
-CAnimKnob::CAnimKnob (const CRect& size, IControlListener* listener, int32_t tag, SharedBitmap background,
-                      int32_t subPixmaps, CCoord heightOfOneImage)
-: CControl (size, listener, tag, std::move (background)), m_subPixmaps (subPixmaps), m_heightOfOneImage (heightOfOneImage)
-{
-}
+CAnimKnob::CAnimKnob (const CRect& size, IControlListener* listener, int32_t tag,
+                      SharedBitmap background, int32_t subPixmaps, CCoord heightOfOneImage)
+: CControl (size, listener, tag, std::move (background)), m_subPixmaps (subPixmaps),
+  m_heightOfOneImage (heightOfOneImage)
+{}
 
 int32_t CAnimKnob::getFrameIndex () const
 {

@@ -47,7 +47,6 @@ private:
 	CPoint m_firstPoint;
 	float m_entryValue {0};
 	float m_lastAngleValue {0};
-
 };
 
 } // namespace VSTGUI

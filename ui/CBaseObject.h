@@ -13,7 +13,10 @@ class CBaseObject
 {
 public:
 	virtual ~CBaseObject () = default;
-	virtual CMessageResult notify (CBaseObject* sender, const char* message) { return kMessageUnknown; }
+	virtual CMessageResult notify (CBaseObject* sender, const char* message)
+	{
+		return kMessageUnknown;
+	}
 };
 
 } // namespace VSTGUI

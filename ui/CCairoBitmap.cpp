@@ -4,10 +4,7 @@ namespace VSTGUI {
 
 CCairoBitmap::CCairoBitmap (cairo_surface_t* surface) : m_surface (surface) {}
 
-CCairoBitmap::~CCairoBitmap ()
-{
-	cairo_surface_destroy (m_surface);
-}
+CCairoBitmap::~CCairoBitmap () { cairo_surface_destroy (m_surface); }
 
 CCairoBitmap* CCairoBitmap::loadPNG (const std::string& path)
 {
@@ -22,7 +19,8 @@ CCairoBitmap* CCairoBitmap::loadPNG (const std::string& path)
 
 CPoint CCairoBitmap::getSize () const
 {
-	return CPoint (cairo_image_surface_get_width (m_surface), cairo_image_surface_get_height (m_surface));
+	return CPoint (cairo_image_surface_get_width (m_surface),
+	               cairo_image_surface_get_height (m_surface));
 }
 
 } // namespace VSTGUI

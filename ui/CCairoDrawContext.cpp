@@ -92,12 +92,14 @@ void CCairoDrawContext::drawPolygon (const std::vector<CPoint>& points, CDrawSty
 	finishPath (style);
 }
 
-void CCairoDrawContext::drawBitmap (const CBitmap& bitmap, const CRect& dest, const CPoint& offset, float alpha)
+void CCairoDrawContext::drawBitmap (const CBitmap& bitmap, const CRect& dest, const CPoint& offset,
+                                    float alpha)
 {
 	auto* platform = static_cast<CCairoBitmap*> (bitmap.getPlatformBitmap ());
 	if (!platform || dest.isEmpty ())
 		return;
-	cairo_set_source_surface (m_cr, platform->getSurface (), dest.left - offset.x, dest.top - offset.y);
+	cairo_set_source_surface (m_cr, platform->getSurface (), dest.left - offset.x,
+	                          dest.top - offset.y);
 	cairo_rectangle (m_cr, dest.left, dest.top, dest.getWidth (), dest.getHeight ());
 	if (alpha >= 1.f)
 		cairo_fill (m_cr);
@@ -113,9 +115,10 @@ void CCairoDrawContext::drawBitmap (const CBitmap& bitmap, const CRect& dest, co
 void CCairoDrawContext::selectFont ()
 {
 	int style = m_font.getStyle ();
-	cairo_select_font_face (m_cr, m_font.getName ().c_str (),
-	                        (style & kItalicFace) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-	                        (style & kBoldFace) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+	cairo_select_font_face (
+	    m_cr, m_font.getName ().c_str (),
+	    (style & kItalicFace) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+	    (style & kBoldFace) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
 	cairo_set_font_size (m_cr, m_font.getSize ());
 }
 
@@ -125,7 +128,8 @@ void CCairoDrawContext::drawString (const std::string& text, const CRect& r, CHo
 		return;
 	selectFont ();
 	cairo_font_options_t* options = cairo_font_options_create ();
-	cairo_font_options_set_antialias (options, m_antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+	cairo_font_options_set_antialias (options,
+	                                  m_antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
 	cairo_font_options_set_hint_metrics (options, CAIRO_HINT_METRICS_ON);
 	cairo_set_font_options (m_cr, options);
 	cairo_font_options_destroy (options);

@@ -22,7 +22,8 @@ public:
 	void drawEllipse (const CRect& r, CDrawStyle style) override;
 	void drawLine (const CPoint& a, const CPoint& b) override;
 	void drawPolygon (const std::vector<CPoint>& points, CDrawStyle style) override;
-	void drawBitmap (const CBitmap& bitmap, const CRect& dest, const CPoint& offset, float alpha) override;
+	void drawBitmap (const CBitmap& bitmap, const CRect& dest, const CPoint& offset,
+	                 float alpha) override;
 	void drawString (const std::string& text, const CRect& r, CHoriTxtAlign align) override;
 	CCoord getStringWidth (const std::string& text) override;
 

@@ -3,10 +3,9 @@
 namespace VSTGUI {
 
 CCairoOffscreen::CCairoOffscreen (int width, int height)
-: m_surface (cairo_image_surface_create (CAIRO_FORMAT_RGB24, width, height)), m_cr (cairo_create (m_surface)),
-  m_context (std::make_unique<CCairoDrawContext> (m_cr))
-{
-}
+: m_surface (cairo_image_surface_create (CAIRO_FORMAT_RGB24, width, height)),
+  m_cr (cairo_create (m_surface)), m_context (std::make_unique<CCairoDrawContext> (m_cr))
+{}
 
 CCairoOffscreen::~CCairoOffscreen ()
 {
@@ -24,7 +23,8 @@ bool CCairoOffscreen::writePNG (const char* path)
 uint32_t CCairoOffscreen::getPixel (int x, int y)
 {
 	cairo_surface_flush (m_surface);
-	int w = cairo_image_surface_get_width (m_surface), h = cairo_image_surface_get_height (m_surface);
+	int w = cairo_image_surface_get_width (m_surface),
+	    h = cairo_image_surface_get_height (m_surface);
 	if (x < 0 || y < 0 || x >= w || y >= h)
 		return 0;
 	const unsigned char* data = cairo_image_surface_get_data (m_surface);

@@ -4,7 +4,8 @@
 
 namespace VSTGUI {
 
-CControl::CControl (const CRect& size, IControlListener* listener, int32_t tag, SharedBitmap background)
+CControl::CControl (const CRect& size, IControlListener* listener, int32_t tag,
+                    SharedBitmap background)
 : CView (size), m_pListener (listener), m_tag (tag)
 {
 	m_pBackground = std::move (background);

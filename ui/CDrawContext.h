@@ -54,10 +54,13 @@ public:
 	virtual void drawRoundRect (const CRect& r, CCoord radius, CDrawStyle style = kDrawStroked) = 0;
 	virtual void drawEllipse (const CRect& r, CDrawStyle style = kDrawStroked) = 0;
 	virtual void drawLine (const CPoint& a, const CPoint& b) = 0;
-	virtual void drawPolygon (const std::vector<CPoint>& points, CDrawStyle style = kDrawStroked) = 0;
+	virtual void drawPolygon (const std::vector<CPoint>& points,
+	                          CDrawStyle style = kDrawStroked) = 0;
 	// Draws the part of the bitmap that starts at offset into dest.
-	virtual void drawBitmap (const CBitmap& bitmap, const CRect& dest, const CPoint& offset = {}, float alpha = 1.f) = 0;
-	virtual void drawString (const std::string& text, const CRect& r, CHoriTxtAlign align = kCenterText) = 0;
+	virtual void drawBitmap (const CBitmap& bitmap, const CRect& dest, const CPoint& offset = {},
+	                         float alpha = 1.f) = 0;
+	virtual void drawString (const std::string& text, const CRect& r,
+	                         CHoriTxtAlign align = kCenterText) = 0;
 	virtual CCoord getStringWidth (const std::string& text) = 0;
 
 protected:

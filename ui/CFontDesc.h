@@ -17,7 +17,8 @@ class CFontDesc
 {
 public:
 	CFontDesc (std::string name = "Sans", double size = 12, int style = kNormalFace)
-	: m_name (std::move (name)), m_size (size), m_style (style) {}
+	: m_name (std::move (name)), m_size (size), m_style (style)
+	{}
 
 	const std::string& getName () const { return m_name; }
 	double getSize () const { return m_size; }

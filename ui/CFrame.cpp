@@ -5,10 +5,7 @@
 
 namespace VSTGUI {
 
-CFrame::CFrame (const CRect& size) : CViewContainer (size)
-{
-	m_pFrame = this;
-}
+CFrame::CFrame (const CRect& size) : CViewContainer (size) { m_pFrame = this; }
 
 CFrame::~CFrame ()
 {
@@ -26,10 +23,7 @@ bool CFrame::open (void* parent, const char* platformType, void* runLoop)
 	return m_pPlatformFrame != nullptr;
 }
 
-void CFrame::close ()
-{
-	m_pPlatformFrame.reset ();
-}
+void CFrame::close () { m_pPlatformFrame.reset (); }
 
 void CFrame::invalidRect (const CRect& rect)
 {
@@ -60,10 +54,7 @@ void CFrame::setModalView (CView* view)
 	}
 }
 
-void CFrame::closeModalView ()
-{
-	m_bCloseModal = true;
-}
+void CFrame::closeModalView () { m_bCloseModal = true; }
 
 void CFrame::finishEvent ()
 {

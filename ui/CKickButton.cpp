@@ -4,8 +4,8 @@
 
 namespace VSTGUI {
 
-CKickButton::CKickButton (const CRect& size, IControlListener* listener, int32_t tag, SharedBitmap background,
-                          const CPoint& offset)
+CKickButton::CKickButton (const CRect& size, IControlListener* listener, int32_t tag,
+                          SharedBitmap background, const CPoint& offset)
 : CControl (size, listener, tag, std::move (background)), m_heightOfOneImage (size.getHeight ())
 {
 	m_backOffset = offset;

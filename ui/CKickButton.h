@@ -8,8 +8,8 @@ namespace VSTGUI {
 class CKickButton : public CControl
 {
 public:
-	CKickButton (const CRect& size, IControlListener* listener, int32_t tag, SharedBitmap background,
-	             const CPoint& offset = CPoint (0, 0));
+	CKickButton (const CRect& size, IControlListener* listener, int32_t tag,
+	             SharedBitmap background, const CPoint& offset = CPoint (0, 0));
 
 	void setHeightOfOneImage (CCoord h) { m_heightOfOneImage = h; }
 	CCoord getHeightOfOneImage () const { return m_heightOfOneImage; }

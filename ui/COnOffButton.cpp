@@ -4,7 +4,8 @@
 
 namespace VSTGUI {
 
-COnOffButton::COnOffButton (const CRect& size, IControlListener* listener, int32_t tag, SharedBitmap background)
+COnOffButton::COnOffButton (const CRect& size, IControlListener* listener, int32_t tag,
+                            SharedBitmap background)
 : CControl (size, listener, tag, std::move (background))
 {
 	m_defaultValue = 0;

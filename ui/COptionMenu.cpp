@@ -9,8 +9,8 @@
 
 namespace VSTGUI {
 
-COptionMenu::COptionMenu (const CRect& size, IControlListener* listener, int32_t tag, SharedBitmap background,
-                          int32_t style)
+COptionMenu::COptionMenu (const CRect& size, IControlListener* listener, int32_t tag,
+                          SharedBitmap background, int32_t style)
 : CParamDisplay (size, std::move (background), style)
 {
 	m_pListener = listener;

@@ -19,7 +19,10 @@ public:
 	void addEntry (const std::string& title);
 	void removeAllEntry ();
 	int32_t getNbEntries () const { return static_cast<int32_t> (m_entries.size ()); }
-	const std::string& getEntry (int32_t index) const { return m_entries[static_cast<size_t> (index)]; }
+	const std::string& getEntry (int32_t index) const
+	{
+		return m_entries[static_cast<size_t> (index)];
+	}
 	int32_t getCurrentIndex () const;
 	// Chooses entry index as the user does: begin edit, value, end edit.
 	void selectEntry (int32_t index);

@@ -27,8 +27,8 @@ CRect placeList (const CRect& menu, const CRect& frame, CCoord width, int32_t en
 
 } // namespace
 
-COptionMenuOverlay::COptionMenuOverlay (COptionMenu* menu, const CRect& menuRectInFrame, const CRect& frameRect,
-                                        CCoord width)
+COptionMenuOverlay::COptionMenuOverlay (COptionMenu* menu, const CRect& menuRectInFrame,
+                                        const CRect& frameRect, CCoord width)
 : CView (placeList (menuRectInFrame, frameRect, width, menu->getNbEntries ())), m_pMenu (menu)
 {
 	m_hover = menu->getCurrentIndex ();

@@ -13,7 +13,8 @@ public:
 	static constexpr CCoord kEntryHeight = 16;
 
 	// Places the list below the menu, or above it when it would leave the frame.
-	COptionMenuOverlay (COptionMenu* menu, const CRect& menuRectInFrame, const CRect& frameRect, CCoord width);
+	COptionMenuOverlay (COptionMenu* menu, const CRect& menuRectInFrame, const CRect& frameRect,
+	                    CCoord width);
 	~COptionMenuOverlay () override;
 
 	// Rectangle of entry index in frame coordinates.

@@ -6,8 +6,7 @@ namespace VSTGUI {
 
 CParamDisplay::CParamDisplay (const CRect& size, SharedBitmap background, int32_t style)
 : CControl (size, nullptr, -1, std::move (background)), m_style (style)
-{
-}
+{}
 
 void CParamDisplay::drawBack (CDrawContext* context)
 {
@@ -54,7 +53,8 @@ void CParamDisplay::drawPlatformText (CDrawContext* context, const std::string& 
 std::string CParamDisplay::getDisplayText () const
 {
 	char buffer[64];
-	std::snprintf (buffer, sizeof (buffer), "%.*f", static_cast<int> (m_precision), static_cast<double> (m_value));
+	std::snprintf (buffer, sizeof (buffer), "%.*f", static_cast<int> (m_precision),
+	               static_cast<double> (m_value));
 	return buffer;
 }
 

@@ -16,10 +16,11 @@ class CPlatform
 {
 public:
 	static bool isPlatformTypeSupported (const char* type);
-	static std::unique_ptr<IPlatformFrame> createFrame (IPlatformFrameCallback* callback, const CRect& size,
-	                                                    void* parent, const char* type, void* runLoop);
-	static std::unique_ptr<IPlatformTimer> createTimer (IPlatformTimerCallback* callback, uint32_t milliseconds,
-	                                                    void* runLoop);
+	static std::unique_ptr<IPlatformFrame> createFrame (IPlatformFrameCallback* callback,
+	                                                    const CRect& size, void* parent,
+	                                                    const char* type, void* runLoop);
+	static std::unique_ptr<IPlatformTimer> createTimer (IPlatformTimerCallback* callback,
+	                                                    uint32_t milliseconds, void* runLoop);
 	static std::shared_ptr<IPlatformBitmap> loadPNG (const std::string& path);
 	static std::unique_ptr<IPlatformOffscreen> createOffscreen (int width, int height);
 };

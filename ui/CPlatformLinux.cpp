@@ -16,24 +16,27 @@ bool CPlatform::isPlatformTypeSupported (const char* type)
 	return type && std::strcmp (type, Steinberg::kPlatformTypeX11EmbedWindowID) == 0;
 }
 
-std::unique_ptr<IPlatformFrame> CPlatform::createFrame (IPlatformFrameCallback* callback, const CRect& size,
-                                                        void* parent, const char* type, void* runLoop)
+std::unique_ptr<IPlatformFrame> CPlatform::createFrame (IPlatformFrameCallback* callback,
+                                                        const CRect& size, void* parent,
+                                                        const char* type, void* runLoop)
 {
 	if (!isPlatformTypeSupported (type) || !parent)
 		return nullptr;
-	auto frame = std::make_unique<CX11Frame> (callback, size, static_cast<::Window> (reinterpret_cast<uintptr_t> (parent)),
-	                                          static_cast<Steinberg::Linux::IRunLoop*> (runLoop));
+	auto frame = std::make_unique<CX11Frame> (
+	    callback, size, static_cast<::Window> (reinterpret_cast<uintptr_t> (parent)),
+	    static_cast<Steinberg::Linux::IRunLoop*> (runLoop));
 	if (!frame->isValid ())
 		return nullptr;
 	return frame;
 }
 
-std::unique_ptr<IPlatformTimer> CPlatform::createTimer (IPlatformTimerCallback* callback, uint32_t milliseconds,
-                                                        void* runLoop)
+std::unique_ptr<IPlatformTimer> CPlatform::createTimer (IPlatformTimerCallback* callback,
+                                                        uint32_t milliseconds, void* runLoop)
 {
 	if (!runLoop || !callback)
 		return nullptr;
-	return std::make_unique<CX11Timer> (callback, milliseconds, static_cast<Steinberg::Linux::IRunLoop*> (runLoop));
+	return std::make_unique<CX11Timer> (callback, milliseconds,
+	                                    static_cast<Steinberg::Linux::IRunLoop*> (runLoop));
 }
 
 std::shared_ptr<IPlatformBitmap> CPlatform::loadPNG (const std::string& path)

@@ -16,7 +16,8 @@ struct CRect
 	CRect () = default;
 	CRect (CCoord l, CCoord t, CCoord r, CCoord b) : left (l), top (t), right (r), bottom (b) {}
 	CRect (const CPoint& origin, const CPoint& size)
-	: left (origin.x), top (origin.y), right (origin.x + size.x), bottom (origin.y + size.y) {}
+	: left (origin.x), top (origin.y), right (origin.x + size.x), bottom (origin.y + size.y)
+	{}
 
 	CCoord getWidth () const { return right - left; }
 	CCoord getHeight () const { return bottom - top; }
@@ -24,14 +25,39 @@ struct CRect
 	CPoint getSize () const { return {getWidth (), getHeight ()}; }
 	CPoint getCenter () const { return {left + getWidth () / 2, top + getHeight () / 2}; }
 
-	CRect& setWidth (CCoord w) { right = left + w; return *this; }
-	CRect& setHeight (CCoord h) { bottom = top + h; return *this; }
-	CRect& offset (CCoord dx, CCoord dy) { left += dx; right += dx; top += dy; bottom += dy; return *this; }
+	CRect& setWidth (CCoord w)
+	{
+		right = left + w;
+		return *this;
+	}
+	CRect& setHeight (CCoord h)
+	{
+		bottom = top + h;
+		return *this;
+	}
+	CRect& offset (CCoord dx, CCoord dy)
+	{
+		left += dx;
+		right += dx;
+		top += dy;
+		bottom += dy;
+		return *this;
+	}
 	CRect& moveTo (CCoord x, CCoord y) { return offset (x - left, y - top); }
-	CRect& inset (CCoord dx, CCoord dy) { left += dx; right -= dx; top += dy; bottom -= dy; return *this; }
+	CRect& inset (CCoord dx, CCoord dy)
+	{
+		left += dx;
+		right -= dx;
+		top += dy;
+		bottom -= dy;
+		return *this;
+	}
 
 	bool isEmpty () const { return right <= left || bottom <= top; }
-	bool pointInside (const CPoint& p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+	bool pointInside (const CPoint& p) const
+	{
+		return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+	}
 	bool rectOverlap (const CRect& r) const
 	{
 		return r.left < right && r.right > left && r.top < bottom && r.bottom > top;

@@ -6,9 +6,9 @@ namespace VSTGUI {
 
 CSlider::CSlider (const CRect& size, IControlListener* listener, int32_t tag, SharedBitmap handle,
                   SharedBitmap background, int32_t style)
-: CControl (size, listener, tag, std::move (background)), m_pHandle (std::move (handle)), m_style (style)
-{
-}
+: CControl (size, listener, tag, std::move (background)), m_pHandle (std::move (handle)),
+  m_style (style)
+{}
 
 CCoord CSlider::handleLength () const
 {
@@ -19,7 +19,8 @@ CCoord CSlider::handleLength () const
 
 CCoord CSlider::travel () const
 {
-	CCoord length = isVertical () ? getHeight () - 2 * m_offsetHandle.y : getWidth () - 2 * m_offsetHandle.x;
+	CCoord length =
+	    isVertical () ? getHeight () - 2 * m_offsetHandle.y : getWidth () - 2 * m_offsetHandle.x;
 	CCoord t = length - handleLength ();
 	return t > 0 ? t : 0;
 }
@@ -33,12 +34,14 @@ CRect CSlider::getHandleRect () const
 	if (isVertical ())
 	{
 		CCoord pos = isReversed () ? v * travel () : (1.f - v) * travel ();
-		r = CRect (CPoint (m_size.left + m_offsetHandle.x, m_size.top + m_offsetHandle.y + pos), CPoint (w, h));
+		r = CRect (CPoint (m_size.left + m_offsetHandle.x, m_size.top + m_offsetHandle.y + pos),
+		           CPoint (w, h));
 	}
 	else
 	{
 		CCoord pos = isReversed () ? (1.f - v) * travel () : v * travel ();
-		r = CRect (CPoint (m_size.left + m_offsetHandle.x + pos, m_size.top + m_offsetHandle.y), CPoint (w, h));
+		r = CRect (CPoint (m_size.left + m_offsetHandle.x + pos, m_size.top + m_offsetHandle.y),
+		           CPoint (w, h));
 	}
 	return r;
 }
@@ -115,7 +118,8 @@ CMouseEventResult CSlider::onMouseUp (CPoint&, const CButtonState&)
 
 bool CSlider::onWheel (const CPoint&, float distance, const CButtonState& buttons)
 {
-	applyUserValue (m_value + distance * m_wheelInc * getRange () * ((buttons & kShift) ? 0.1f : 1.f), true);
+	applyUserValue (
+	    m_value + distance * m_wheelInc * getRange () * ((buttons & kShift) ? 0.1f : 1.f), true);
 	return true;
 }
 

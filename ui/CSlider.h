@@ -24,8 +24,8 @@ public:
 		kFreeClickMode,
 	};
 
-	CSlider (const CRect& size, IControlListener* listener, int32_t tag, SharedBitmap handle, SharedBitmap background,
-	         int32_t style = kVertical | kBottom);
+	CSlider (const CRect& size, IControlListener* listener, int32_t tag, SharedBitmap handle,
+	         SharedBitmap background, int32_t style = kVertical | kBottom);
 
 	void setHandle (SharedBitmap handle) { m_pHandle = std::move (handle); }
 	CBitmap* getHandle () const { return m_pHandle.get (); }
@@ -50,7 +50,10 @@ public:
 private:
 	bool isVertical () const { return (m_style & kVertical) != 0; }
 	// Top or left end of the handle travel, value 0 at the far end unless reversed.
-	bool isReversed () const { return isVertical () ? (m_style & kTop) != 0 : (m_style & kRight) != 0; }
+	bool isReversed () const
+	{
+		return isVertical () ? (m_style & kTop) != 0 : (m_style & kRight) != 0;
+	}
 	CCoord handleLength () const;
 	CCoord travel () const;
 	float valueAt (const CPoint& where) const;

@@ -4,8 +4,8 @@
 
 namespace VSTGUI {
 
-CTextEdit::CTextEdit (const CRect& size, IControlListener* listener, int32_t tag, const std::string& text,
-                      SharedBitmap background, int32_t style)
+CTextEdit::CTextEdit (const CRect& size, IControlListener* listener, int32_t tag,
+                      const std::string& text, SharedBitmap background, int32_t style)
 : CTextLabel (size, text, std::move (background), style)
 {
 	m_pListener = listener;
@@ -48,8 +48,7 @@ bool CTextEdit::onKeyDown (char16_t character, int16_t virtualKey)
 				m_editText.pop_back ();
 			invalid ();
 			return true;
-		default:
-			break;
+		default: break;
 	}
 	if (character >= 0x20 && character < 0x7f)
 	{

@@ -16,8 +16,8 @@ public:
 		kVKeyEnter = 4,
 	};
 
-	CTextEdit (const CRect& size, IControlListener* listener, int32_t tag, const std::string& text = "",
-	           SharedBitmap background = nullptr, int32_t style = 0);
+	CTextEdit (const CRect& size, IControlListener* listener, int32_t tag,
+	           const std::string& text = "", SharedBitmap background = nullptr, int32_t style = 0);
 
 	CMouseEventResult onMouseDown (CPoint& where, const CButtonState& buttons) override;
 	bool onKeyDown (char16_t character, int16_t virtualKey) override;

@@ -2,7 +2,8 @@
 
 namespace VSTGUI {
 
-CTextLabel::CTextLabel (const CRect& size, const std::string& text, SharedBitmap background, int32_t style)
+CTextLabel::CTextLabel (const CRect& size, const std::string& text, SharedBitmap background,
+                        int32_t style)
 : CParamDisplay (size, std::move (background), style)
 {
 	setText (text);

@@ -8,7 +8,8 @@ namespace VSTGUI {
 class CTextLabel : public CParamDisplay
 {
 public:
-	CTextLabel (const CRect& size, const std::string& text = "", SharedBitmap background = nullptr, int32_t style = 0);
+	CTextLabel (const CRect& size, const std::string& text = "", SharedBitmap background = nullptr,
+	            int32_t style = 0);
 
 	virtual void setText (const std::string& text);
 	const std::string& getText () const { return m_text; }

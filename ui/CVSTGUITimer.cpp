@@ -6,7 +6,9 @@ namespace VSTGUI {
 
 const char* const CVSTGUITimer::kMsgTimer = "timer fired";
 
-CVSTGUITimer::CVSTGUITimer (CBaseObject* target, uint32_t fireTimeMs) : m_pTarget (target), m_fireTime (fireTimeMs) {}
+CVSTGUITimer::CVSTGUITimer (CBaseObject* target, uint32_t fireTimeMs)
+: m_pTarget (target), m_fireTime (fireTimeMs)
+{}
 
 CVSTGUITimer::~CVSTGUITimer () { stop (); }
 
@@ -18,10 +20,7 @@ bool CVSTGUITimer::start (void* runLoop)
 	return m_pPlatformTimer != nullptr;
 }
 
-void CVSTGUITimer::stop ()
-{
-	m_pPlatformTimer.reset ();
-}
+void CVSTGUITimer::stop () { m_pPlatformTimer.reset (); }
 
 void CVSTGUITimer::setFireTime (uint32_t ms)
 {

@@ -17,14 +17,20 @@ void CView::draw (CDrawContext* context)
 	setDirty (false);
 }
 
-void CView::drawRect (CDrawContext* context, const CRect& /*updateRect*/)
-{
-	draw (context);
-}
+void CView::drawRect (CDrawContext* context, const CRect& /*updateRect*/) { draw (context); }
 
-CMouseEventResult CView::onMouseDown (CPoint&, const CButtonState&) { return kMouseEventNotImplemented; }
-CMouseEventResult CView::onMouseUp (CPoint&, const CButtonState&) { return kMouseEventNotImplemented; }
-CMouseEventResult CView::onMouseMoved (CPoint&, const CButtonState&) { return kMouseEventNotImplemented; }
+CMouseEventResult CView::onMouseDown (CPoint&, const CButtonState&)
+{
+	return kMouseEventNotImplemented;
+}
+CMouseEventResult CView::onMouseUp (CPoint&, const CButtonState&)
+{
+	return kMouseEventNotImplemented;
+}
+CMouseEventResult CView::onMouseMoved (CPoint&, const CButtonState&)
+{
+	return kMouseEventNotImplemented;
+}
 bool CView::onWheel (const CPoint&, float, const CButtonState&) { return false; }
 
 void CView::setViewSize (const CRect& rect, bool invalidate)

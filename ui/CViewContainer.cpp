@@ -59,10 +59,7 @@ void CViewContainer::setSubController (IController* controller)
 	m_pSubController.reset (controller);
 }
 
-void CViewContainer::draw (CDrawContext* context)
-{
-	drawRect (context, m_size);
-}
+void CViewContainer::draw (CDrawContext* context) { drawRect (context, m_size); }
 
 void CViewContainer::drawBackgroundRect (CDrawContext* context, const CRect& localRect)
 {

@@ -22,7 +22,10 @@ public:
 	bool removeView (CView* view, bool withForget = true);
 	void removeAll ();
 	size_t getNbViews () const { return m_children.size (); }
-	CView* getView (size_t index) const { return index < m_children.size () ? m_children[index] : nullptr; }
+	CView* getView (size_t index) const
+	{
+		return index < m_children.size () ? m_children[index] : nullptr;
+	}
 	const std::vector<CView*>& getChildren () const { return m_children; }
 
 	void setBackgroundColor (const CColor& c) { m_backgroundColor = c; }

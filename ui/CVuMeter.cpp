@@ -7,9 +7,10 @@
 
 namespace VSTGUI {
 
-CVuMeter::CVuMeter (const CRect& size, SharedBitmap onBitmap, SharedBitmap offBitmap, int32_t nbLed, int32_t style)
-: CControl (size), m_pOnBitmap (std::move (onBitmap)), m_pOffBitmap (std::move (offBitmap)), m_nbLed (nbLed),
-  m_style (style), m_rectOn (size), m_rectOff (size)
+CVuMeter::CVuMeter (const CRect& size, SharedBitmap onBitmap, SharedBitmap offBitmap, int32_t nbLed,
+                    int32_t style)
+: CControl (size), m_pOnBitmap (std::move (onBitmap)), m_pOffBitmap (std::move (offBitmap)),
+  m_nbLed (nbLed), m_style (style), m_rectOn (size), m_rectOff (size)
 {
 	setMouseEnabled (false);
 }

@@ -84,8 +84,9 @@ CX11Frame::CX11Frame (IPlatformFrameCallback* callback, const CRect& size, ::Win
 		attributes.colormap = m_colormap = XCreateColormap (m_pDisplay, parent, visual, AllocNone);
 	auto width = static_cast<unsigned> (std::max (1.0, m_size.getWidth ()));
 	auto height = static_cast<unsigned> (std::max (1.0, m_size.getHeight ()));
-	m_window = XCreateWindow (m_pDisplay, parent, 0, 0, width, height, 0, parentAttributes.depth, InputOutput,
-	                          visual, CWBackPixmap | CWBorderPixel | CWEventMask | CWColormap, &attributes);
+	m_window = XCreateWindow (m_pDisplay, parent, 0, 0, width, height, 0, parentAttributes.depth,
+	                          InputOutput, visual,
+	                          CWBackPixmap | CWBorderPixel | CWEventMask | CWColormap, &attributes);
 	XSync (m_pDisplay, False);
 	if (m_bXError)
 		m_window = 0;
@@ -96,8 +97,8 @@ CX11Frame::CX11Frame (IPlatformFrameCallback* callback, const CRect& size, ::Win
 	long info[2] = {0, kXEmbedMapped};
 	XChangeProperty (m_pDisplay, m_window, xembedInfo, xembedInfo, 32, PropModeReplace,
 	                 reinterpret_cast<unsigned char*> (info), 2);
-	m_pWindowSurface = cairo_xlib_surface_create (m_pDisplay, m_window, visual, static_cast<int> (width),
-	                                              static_cast<int> (height));
+	m_pWindowSurface = cairo_xlib_surface_create (
+	    m_pDisplay, m_window, visual, static_cast<int> (width), static_cast<int> (height));
 	createBackBuffer ();
 	XMapWindow (m_pDisplay, m_window);
 	XFlush (m_pDisplay);
@@ -152,8 +153,9 @@ void CX11Frame::createBackBuffer ()
 {
 	if (m_pBackBuffer)
 		cairo_surface_destroy (m_pBackBuffer);
-	m_pBackBuffer = cairo_image_surface_create (CAIRO_FORMAT_RGB24, static_cast<int> (m_size.getWidth ()),
-	                                            static_cast<int> (m_size.getHeight ()));
+	m_pBackBuffer =
+	    cairo_image_surface_create (CAIRO_FORMAT_RGB24, static_cast<int> (m_size.getWidth ()),
+	                                static_cast<int> (m_size.getHeight ()));
 }
 
 void CX11Frame::invalidRect (const CRect& r)
@@ -185,10 +187,7 @@ void CX11Frame::redrawNow ()
 	processEvents ();
 }
 
-void PLUGIN_API CX11Frame::onFDIsSet (Steinberg::Linux::FileDescriptor)
-{
-	processEvents ();
-}
+void PLUGIN_API CX11Frame::onFDIsSet (Steinberg::Linux::FileDescriptor) { processEvents (); }
 
 void CX11Frame::processEvents ()
 {
@@ -259,8 +258,8 @@ void CX11Frame::handleEvent (XEvent& event)
 			int32_t buttons = buttonState (b.state, b.button);
 			if (b.button == Button1)
 			{
-				if (b.time - m_lastClickTime < kDoubleClickMs && std::abs (b.x - m_lastClickX) < 4 &&
-				    std::abs (b.y - m_lastClickY) < 4)
+				if (b.time - m_lastClickTime < kDoubleClickMs &&
+				    std::abs (b.x - m_lastClickX) < 4 && std::abs (b.y - m_lastClickY) < 4)
 				{
 					buttons |= kDoubleClick;
 					m_lastClickTime = 0;
@@ -302,8 +301,7 @@ void CX11Frame::handleEvent (XEvent& event)
 			m_pCallback->platformOnMouseMoved (CPoint (m.x, m.y), buttonState (m.state, 0));
 			break;
 		}
-		default:
-			break;
+		default: break;
 	}
 }
 

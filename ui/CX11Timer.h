@@ -10,7 +10,8 @@ namespace VSTGUI {
 class CX11Timer : public IPlatformTimer, public Steinberg::Linux::ITimerHandler
 {
 public:
-	CX11Timer (IPlatformTimerCallback* callback, uint32_t milliseconds, Steinberg::Linux::IRunLoop* runLoop);
+	CX11Timer (IPlatformTimerCallback* callback, uint32_t milliseconds,
+	           Steinberg::Linux::IRunLoop* runLoop);
 	~CX11Timer () override;
 	CX11Timer (const CX11Timer&) = delete;
 	CX11Timer& operator= (const CX11Timer&) = delete;

@@ -13,8 +13,12 @@ class IController : public IControlListener
 {
 public:
 	// Views named by "custom-view-name"; null lets the description build the class.
-	virtual CView* createView (const UIAttributes& attributes, const IUIDescription* description) { return nullptr; }
-	virtual CView* verifyView (CView* view, const UIAttributes& attributes, const IUIDescription* description)
+	virtual CView* createView (const UIAttributes& attributes, const IUIDescription* description)
+	{
+		return nullptr;
+	}
+	virtual CView* verifyView (CView* view, const UIAttributes& attributes,
+	                           const IUIDescription* description)
 	{
 		return view;
 	}

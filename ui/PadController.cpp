@@ -12,20 +12,18 @@ Steinberg::Vst::Parameter* PadController::lookUp (bool has, Steinberg::Vst::Para
 	return has && m_pEditController ? m_pEditController->getParameterObject (id) : nullptr;
 }
 
-PadController::PadController (IController* baseController, Steinberg::Vst::EditController* editController,
+PadController::PadController (IController* baseController,
+                              Steinberg::Vst::EditController* editController,
                               Steinberg::Vst::Parameter* xParam, Steinberg::Vst::Parameter* yParam)
-: m_pBaseController (baseController)
-, m_pEditController (editController)
-, m_bHasX (xParam != nullptr)
-, m_bHasY (yParam != nullptr)
-, m_xId (xParam ? xParam->getInfo ().id : 0)
-, m_yId (yParam ? yParam->getInfo ().id : 0)
-{
-}
+: m_pBaseController (baseController), m_pEditController (editController),
+  m_bHasX (xParam != nullptr), m_bHasY (yParam != nullptr),
+  m_xId (xParam ? xParam->getInfo ().id : 0), m_yId (yParam ? yParam->getInfo ().id : 0)
+{}
 
 PadController::~PadController () = default;
 
-CView* PadController::verifyView (CView* view, const UIAttributes& attributes, const IUIDescription* description)
+CView* PadController::verifyView (CView* view, const UIAttributes& attributes,
+                                  const IUIDescription* description)
 {
 	if (auto* pad = dynamic_cast<CXYPad*> (view); pad && !m_pPad)
 	{
@@ -50,10 +48,7 @@ void PadController::updatePad ()
 	m_pPad->invalid ();
 }
 
-void PadController::onTimer ()
-{
-	updatePad ();
-}
+void PadController::onTimer () { updatePad (); }
 
 void PadController::valueChanged (CControl* control)
 {
@@ -95,7 +90,8 @@ void PadController::controlEndEdit (CControl* control)
 		m_pEditController->endEdit (m_yId);
 }
 
-IController* PadController::createSubController (const char* name, const IUIDescription* description)
+IController* PadController::createSubController (const char* name,
+                                                 const IUIDescription* description)
 {
 	return m_pBaseController ? m_pBaseController->createSubController (name, description) : nullptr;
 }

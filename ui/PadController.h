@@ -25,7 +25,8 @@ public:
 	Steinberg::Vst::Parameter* getXParameter () const { return lookUp (m_bHasX, m_xId); }
 	Steinberg::Vst::Parameter* getYParameter () const { return lookUp (m_bHasY, m_yId); }
 
-	CView* verifyView (CView* view, const UIAttributes& attributes, const IUIDescription* description) override;
+	CView* verifyView (CView* view, const UIAttributes& attributes,
+	                   const IUIDescription* description) override;
 	void valueChanged (CControl* control) override;
 	void controlBeginEdit (CControl* control) override;
 	void controlEndEdit (CControl* control) override;

@@ -48,8 +48,7 @@ std::string toUtf8 (const Steinberg::Vst::String128 s)
 ParameterChangeListener::ParameterChangeListener (Steinberg::Vst::EditController* controller,
                                                   Steinberg::Vst::ParamID id)
 : m_pController (controller), m_id (id)
-{
-}
+{}
 
 void ParameterChangeListener::configure (CControl* control)
 {
@@ -90,7 +89,8 @@ void ParameterChangeListener::addControl (CControl* control)
 
 void ParameterChangeListener::removeControl (CControl* control)
 {
-	m_controls.erase (std::remove (m_controls.begin (), m_controls.end (), control), m_controls.end ());
+	m_controls.erase (std::remove (m_controls.begin (), m_controls.end (), control),
+	                  m_controls.end ());
 }
 
 bool ParameterChangeListener::containsControl (CControl* control) const
@@ -114,7 +114,8 @@ void ParameterChangeListener::endEdit ()
 
 Steinberg::Vst::ParamValue ParameterChangeListener::normalizedValueOf (CControl* control) const
 {
-	if (getParameter () && getParameter ()->getInfo ().stepCount > 0 && dynamic_cast<COptionMenu*> (control))
+	if (getParameter () && getParameter ()->getInfo ().stepCount > 0 &&
+	    dynamic_cast<COptionMenu*> (control))
 		return getParameter ()->toNormalized (control->getValue ());
 	return control->getValueNormalized ();
 }
@@ -150,7 +151,8 @@ void ParameterChangeListener::updateControlValue (Steinberg::Vst::ParamValue nor
 	for (CControl* control : m_controls)
 	{
 		float old = control->getValue ();
-		if (getParameter () && getParameter ()->getInfo ().stepCount > 0 && dynamic_cast<COptionMenu*> (control))
+		if (getParameter () && getParameter ()->getInfo ().stepCount > 0 &&
+		    dynamic_cast<COptionMenu*> (control))
 			control->setValue (static_cast<float> (getParameter ()->toPlain (normalized)));
 		else if (auto* label = dynamic_cast<CTextLabel*> (control))
 		{

@@ -18,7 +18,8 @@ class CControl;
 class ParameterChangeListener
 {
 public:
-	ParameterChangeListener (Steinberg::Vst::EditController* controller, Steinberg::Vst::ParamID id);
+	ParameterChangeListener (Steinberg::Vst::EditController* controller,
+	                         Steinberg::Vst::ParamID id);
 
 	void addControl (CControl* control);
 	void removeControl (CControl* control);

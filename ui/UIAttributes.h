@@ -12,7 +12,10 @@ public:
 	bool hasAttribute (const std::string& name) const { return m_values.count (name) != 0; }
 	// Null when absent.
 	const std::string* getAttributeValue (const std::string& name) const;
-	void setAttribute (const std::string& name, const std::string& value) { m_values[name] = value; }
+	void setAttribute (const std::string& name, const std::string& value)
+	{
+		m_values[name] = value;
+	}
 	void removeAttribute (const std::string& name) { m_values.erase (name); }
 	// Overwrites this set's values with every value of other.
 	void overrideWith (const UIAttributes& other);

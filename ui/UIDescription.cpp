@@ -50,8 +50,9 @@ struct BuiltinFont
 };
 
 constexpr BuiltinFont kBuiltinFonts[] = {
-	{"~ SystemFont", 12},   {"~ NormalFontVeryBig", 18}, {"~ NormalFontBig", 14},      {"~ NormalFont", 12},
-	{"~ NormalFontSmall", 11}, {"~ NormalFontSmaller", 10}, {"~ NormalFontVerySmall", 9}, {"~ SymbolFont", 12},
+    {"~ SystemFont", 12},         {"~ NormalFontVeryBig", 18}, {"~ NormalFontBig", 14},
+    {"~ NormalFont", 12},         {"~ NormalFontSmall", 11},   {"~ NormalFontSmaller", 10},
+    {"~ NormalFontVerySmall", 9}, {"~ SymbolFont", 12},
 };
 
 struct BuiltinColor
@@ -61,11 +62,12 @@ struct BuiltinColor
 };
 
 constexpr BuiltinColor kBuiltinColors[] = {
-	{"~ BlackCColor", kBlackCColor},       {"~ WhiteCColor", kWhiteCColor},   {"~ GreyCColor", kGreyCColor},
-	{"~ RedCColor", kRedCColor},           {"~ GreenCColor", kGreenCColor},   {"~ BlueCColor", kBlueCColor},
-	{"~ YellowCColor", kYellowCColor},     {"~ CyanCColor", kCyanCColor},     {"~ MagentaCColor", kMagentaCColor},
-	{"~ LightGreyCColor", kLightGreyCColor}, {"~ DarkGreyCColor", kDarkGreyCColor},
-	{"~ TransparentCColor", kTransparentCColor},
+    {"~ BlackCColor", kBlackCColor},       {"~ WhiteCColor", kWhiteCColor},
+    {"~ GreyCColor", kGreyCColor},         {"~ RedCColor", kRedCColor},
+    {"~ GreenCColor", kGreenCColor},       {"~ BlueCColor", kBlueCColor},
+    {"~ YellowCColor", kYellowCColor},     {"~ CyanCColor", kCyanCColor},
+    {"~ MagentaCColor", kMagentaCColor},   {"~ LightGreyCColor", kLightGreyCColor},
+    {"~ DarkGreyCColor", kDarkGreyCColor}, {"~ TransparentCColor", kTransparentCColor},
 };
 
 // Family of the built-in fonts; fontconfig substitutes a metric-compatible face.
@@ -74,9 +76,9 @@ constexpr const char* kBuiltinFamily = "Arial";
 } // namespace
 
 UIDescription::UIDescription (std::string resourcesFolder, std::string fileName)
-: m_folder (std::move (resourcesFolder)), m_fileName (std::move (fileName)), m_factory (std::make_unique<UIViewFactory> ())
-{
-}
+: m_folder (std::move (resourcesFolder)), m_fileName (std::move (fileName)),
+  m_factory (std::make_unique<UIViewFactory> ())
+{}
 
 UIDescription::~UIDescription () = default;
 
@@ -145,7 +147,8 @@ bool UIDescription::build (const Node& root)
 			if (section->name == "colors" && item->name == "color")
 			{
 				CColor c;
-				if (const std::string* rgba = a.getAttributeValue ("rgba"); rgba && parseColor (*rgba, c))
+				if (const std::string* rgba = a.getAttributeValue ("rgba");
+				    rgba && parseColor (*rgba, c))
 					m_colors[*name] = c;
 			}
 			else if (section->name == "fonts" && item->name == "font")
@@ -157,8 +160,10 @@ bool UIDescription::build (const Node& root)
 				a.getBooleanAttribute ("bold", bold);
 				a.getBooleanAttribute ("italic", italic);
 				a.getBooleanAttribute ("underline", underline);
-				int style = (bold ? kBoldFace : 0) | (italic ? kItalicFace : 0) | (underline ? kUnderlineFace : 0);
-				m_fonts[*name] = std::make_shared<CFontDesc> (family ? *family : *name, size, style);
+				int style = (bold ? kBoldFace : 0) | (italic ? kItalicFace : 0) |
+				            (underline ? kUnderlineFace : 0);
+				m_fonts[*name] =
+				    std::make_shared<CFontDesc> (family ? *family : *name, size, style);
 			}
 			else if (section->name == "bitmaps" && item->name == "bitmap")
 			{
@@ -222,7 +227,8 @@ CView* UIDescription::createViewFromNode (const Node& node, const UIAttributes* 
 	}
 
 	IController* subController = nullptr;
-	if (const std::string* name = attributes.getAttributeValue ("sub-controller"); name && controller)
+	if (const std::string* name = attributes.getAttributeValue ("sub-controller");
+	    name && controller)
 		subController = controller->createSubController (name->c_str (), this);
 	IController* current = subController ? subController : controller;
 	m_controllerStack.push_back (current);
@@ -290,7 +296,8 @@ CFontRef UIDescription::getFont (const std::string& name) const
 		return it->second;
 	for (const auto& f : kBuiltinFonts)
 		if (name == f.name)
-			return std::make_shared<CFontDesc> (kBuiltinFamily, f.size, name == "~ SystemFont" ? kBoldFace : kNormalFace);
+			return std::make_shared<CFontDesc> (kBuiltinFamily, f.size,
+			                                    name == "~ SystemFont" ? kBoldFace : kNormalFace);
 	return nullptr;
 }
 

@@ -56,7 +56,8 @@ public:
 
 private:
 	bool build (const Node& root);
-	CView* createViewFromNode (const Node& node, const UIAttributes* instance, IController* controller) const;
+	CView* createViewFromNode (const Node& node, const UIAttributes* instance,
+	                           IController* controller) const;
 
 	std::string m_folder;
 	std::string m_fileName;

@@ -66,7 +66,8 @@ void applyView (CView* view, const UIAttributes& a, const IUIDescription* d)
 
 void applyControl (CControl* control, const UIAttributes& a, const IUIDescription* d)
 {
-	if (const std::string* tagName = a.getAttributeValue ("control-tag"); tagName && !tagName->empty ())
+	if (const std::string* tagName = a.getAttributeValue ("control-tag");
+	    tagName && !tagName->empty ())
 	{
 		int32_t tag = d->getTagForName (*tagName);
 		if (tag == -1)
@@ -140,10 +141,13 @@ void applyParamDisplay (CParamDisplay* p, const UIAttributes& a, const IUIDescri
 		int32_t bit;
 	};
 	static constexpr StyleBit kStyles[] = {
-		{"style-3D-in", CParamDisplay::k3DIn},          {"style-3D-out", CParamDisplay::k3DOut},
-		{"style-shadow-text", CParamDisplay::kShadowText}, {"style-no-text", CParamDisplay::kNoTextStyle},
-		{"style-no-draw", CParamDisplay::kNoDrawStyle},   {"style-no-frame", CParamDisplay::kNoFrame},
-		{"style-round-rect", CParamDisplay::kRoundRectStyle},
+	    {"style-3D-in", CParamDisplay::k3DIn},
+	    {"style-3D-out", CParamDisplay::k3DOut},
+	    {"style-shadow-text", CParamDisplay::kShadowText},
+	    {"style-no-text", CParamDisplay::kNoTextStyle},
+	    {"style-no-draw", CParamDisplay::kNoDrawStyle},
+	    {"style-no-frame", CParamDisplay::kNoFrame},
+	    {"style-round-rect", CParamDisplay::kRoundRectStyle},
 	};
 	int32_t style = p->getStyle ();
 	for (const auto& s : kStyles)
@@ -190,7 +194,8 @@ CView* UIViewFactory::createView (const UIAttributes& a, const IUIDescription* d
 	return nullptr;
 }
 
-void UIViewFactory::applyAttributeValues (CView* view, const UIAttributes& a, const IUIDescription* d) const
+void UIViewFactory::applyAttributeValues (CView* view, const UIAttributes& a,
+                                          const IUIDescription* d) const
 {
 	applyView (view, a, d);
 	if (auto* container = dynamic_cast<CViewContainer*> (view))
@@ -219,11 +224,13 @@ void UIViewFactory::applyAttributeValues (CView* view, const UIAttributes& a, co
 			knob->setNumSubPixmaps (n);
 		if (a.getDoubleAttribute ("height-of-one-image", v))
 			knob->setHeightOfOneImage (v);
-		else if (CBitmap* bmp = knob->getDrawBackground (); bmp && knob->getHeightOfOneImage () <= 0)
+		else if (CBitmap* bmp = knob->getDrawBackground ();
+		         bmp && knob->getHeightOfOneImage () <= 0)
 			knob->setHeightOfOneImage (knob->getHeight ());
-		if (knob->getNumSubPixmaps () <= 0 && knob->getHeightOfOneImage () > 0 && knob->getDrawBackground ())
-			knob->setNumSubPixmaps (
-			    static_cast<int32_t> (knob->getDrawBackground ()->getHeight () / knob->getHeightOfOneImage ()));
+		if (knob->getNumSubPixmaps () <= 0 && knob->getHeightOfOneImage () > 0 &&
+		    knob->getDrawBackground ())
+			knob->setNumSubPixmaps (static_cast<int32_t> (knob->getDrawBackground ()->getHeight () /
+			                                              knob->getHeightOfOneImage ()));
 		if (a.getDoubleAttribute ("angle-start", v))
 			knob->setStartAngle (static_cast<float> (v));
 		if (a.getDoubleAttribute ("angle-range", v))
@@ -246,8 +253,9 @@ void UIViewFactory::applyAttributeValues (CView* view, const UIAttributes& a, co
 			horizontal = *o == "horizontal";
 		bool reverse = false;
 		a.getBooleanAttribute ("reverse-orientation", reverse);
-		int32_t style = horizontal ? (CSlider::kHorizontal | (reverse ? CSlider::kRight : CSlider::kLeft))
-		                           : (CSlider::kVertical | (reverse ? CSlider::kTop : CSlider::kBottom));
+		int32_t style = horizontal
+		                    ? (CSlider::kHorizontal | (reverse ? CSlider::kRight : CSlider::kLeft))
+		                    : (CSlider::kVertical | (reverse ? CSlider::kTop : CSlider::kBottom));
 		slider->setStyle (style);
 		if (const std::string* mode = a.getAttributeValue ("mode"))
 		{
@@ -286,7 +294,8 @@ void UIViewFactory::applyAttributeValues (CView* view, const UIAttributes& a, co
 			kick->setHeightOfOneImage (v);
 	}
 	// A control starts at its default value until its parameter says otherwise.
-	if (a.hasAttribute ("default-value") && !dynamic_cast<CTextLabel*> (view) && !dynamic_cast<CXYPad*> (view))
+	if (a.hasAttribute ("default-value") && !dynamic_cast<CTextLabel*> (view) &&
+	    !dynamic_cast<CXYPad*> (view))
 		control->setValue (control->getDefaultValue ());
 	(void)x;
 	(void)y;

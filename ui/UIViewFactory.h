@@ -12,7 +12,8 @@ class UIViewFactory
 public:
 	CView* createView (const UIAttributes& attributes, const IUIDescription* description) const;
 	// Sets every attribute the view's classes know; unknown attributes are ignored.
-	void applyAttributeValues (CView* view, const UIAttributes& attributes, const IUIDescription* description) const;
+	void applyAttributeValues (CView* view, const UIAttributes& attributes,
+	                           const IUIDescription* description) const;
 };
 
 } // namespace VSTGUI

@@ -9,9 +9,11 @@
 
 namespace VSTGUI {
 
-VST3Editor::VST3Editor (Steinberg::Vst::EditController* controller, const char* templateName, const char* xmlFile,
-                        const std::string& resourcesFolder, VST3EditorDelegate* delegate)
-: VSTGUIEditor (controller), m_pDelegate (delegate ? delegate : dynamic_cast<VST3EditorDelegate*> (controller)),
+VST3Editor::VST3Editor (Steinberg::Vst::EditController* controller, const char* templateName,
+                        const char* xmlFile, const std::string& resourcesFolder,
+                        VST3EditorDelegate* delegate)
+: VSTGUIEditor (controller),
+  m_pDelegate (delegate ? delegate : dynamic_cast<VST3EditorDelegate*> (controller)),
   m_templateName (templateName ? templateName : ""),
   m_pDescription (std::make_unique<UIDescription> (resourcesFolder, xmlFile ? xmlFile : ""))
 {
@@ -21,7 +23,8 @@ VST3Editor::VST3Editor (Steinberg::Vst::EditController* controller, const char* 
 		double w = 0, h = 0;
 		a->getPointAttribute ("size", w, h);
 		m_templateSize = CRect (0, 0, w, h);
-		rect = Steinberg::ViewRect (0, 0, static_cast<Steinberg::int32> (w), static_cast<Steinberg::int32> (h));
+		rect = Steinberg::ViewRect (0, 0, static_cast<Steinberg::int32> (w),
+		                            static_cast<Steinberg::int32> (h));
 	}
 }
 
@@ -60,7 +63,8 @@ bool VST3Editor::open (void* parent, const char* platformType)
 	m_pFrame = new CFrame (m_templateSize);
 	m_pFrame->setEditor (this);
 	bool headless = !parent && !platformType;
-	if (!buildFrameContent () || (!headless && !m_pFrame->open (parent, platformType, getRunLoop ())))
+	if (!buildFrameContent () ||
+	    (!headless && !m_pFrame->open (parent, platformType, getRunLoop ())))
 	{
 		m_bindings.clear ();
 		delete m_pFrame;
@@ -156,10 +160,11 @@ CView* VST3Editor::createView (const UIAttributes& attributes, const IUIDescript
 	return m_pDelegate->createCustomView (name->c_str (), attributes, description, this);
 }
 
-CView* VST3Editor::verifyView (CView* view, const UIAttributes& attributes, const IUIDescription* description)
+CView* VST3Editor::verifyView (CView* view, const UIAttributes& attributes,
+                               const IUIDescription* description)
 {
-	if (auto* control = dynamic_cast<CControl*> (view); control && control->getTag () != -1 &&
-	                                                     control->getListener () == this)
+	if (auto* control = dynamic_cast<CControl*> (view);
+	    control && control->getTag () != -1 && control->getListener () == this)
 	{
 		auto& binding = m_bindings[control->getTag ()];
 		if (!binding)

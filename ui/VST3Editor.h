@@ -22,8 +22,9 @@ class VST3Editor : public VSTGUIEditor, public IController
 public:
 	// resourcesFolder holds xmlFile and its PNGs; delegate defaults to the controller,
 	// when it is one.
-	VST3Editor (Steinberg::Vst::EditController* controller, const char* templateName, const char* xmlFile,
-	            const std::string& resourcesFolder, VST3EditorDelegate* delegate = nullptr);
+	VST3Editor (Steinberg::Vst::EditController* controller, const char* templateName,
+	            const char* xmlFile, const std::string& resourcesFolder,
+	            VST3EditorDelegate* delegate = nullptr);
 	~VST3Editor () override;
 
 	bool isDescriptionLoaded () const { return m_bLoaded; }
@@ -51,7 +52,8 @@ public:
 	void controlBeginEdit (CControl* control) override;
 	void controlEndEdit (CControl* control) override;
 	CView* createView (const UIAttributes& attributes, const IUIDescription* description) override;
-	CView* verifyView (CView* view, const UIAttributes& attributes, const IUIDescription* description) override;
+	CView* verifyView (CView* view, const UIAttributes& attributes,
+	                   const IUIDescription* description) override;
 	IController* createSubController (const char* name, const IUIDescription* description) override;
 
 	// Moves every bound control to its parameter's current value.

@@ -24,12 +24,13 @@ public:
 	{
 		return nullptr;
 	}
-	virtual CView* verifyView (CView* view, const UIAttributes& attributes, const IUIDescription* description,
-	                           VST3Editor* editor)
+	virtual CView* verifyView (CView* view, const UIAttributes& attributes,
+	                           const IUIDescription* description, VST3Editor* editor)
 	{
 		return view;
 	}
-	virtual bool findParameter (const CPoint& pos, Steinberg::Vst::ParamID& resultTag, VST3Editor* editor)
+	virtual bool findParameter (const CPoint& pos, Steinberg::Vst::ParamID& resultTag,
+	                            VST3Editor* editor)
 	{
 		return false;
 	}

@@ -19,8 +19,7 @@ constexpr Steinberg::int16 kHostKeyEnter = 19;
 
 VSTGUIEditor::VSTGUIEditor (Steinberg::Vst::EditController* controller, Steinberg::ViewRect* size)
 : EditorView (controller, size), m_pTimer (std::make_unique<CVSTGUITimer> (&m_timerRelay, 100))
-{
-}
+{}
 
 CMessageResult VSTGUIEditor::TimerRelay::notify (CBaseObject* sender, const char* message)
 {
@@ -49,7 +48,8 @@ int32_t VSTGUIEditor::getKnobMode () const
 
 Steinberg::tresult PLUGIN_API VSTGUIEditor::isPlatformTypeSupported (Steinberg::FIDString type)
 {
-	return CPlatform::isPlatformTypeSupported (type) ? Steinberg::kResultTrue : Steinberg::kResultFalse;
+	return CPlatform::isPlatformTypeSupported (type) ? Steinberg::kResultTrue
+	                                                 : Steinberg::kResultFalse;
 }
 
 Steinberg::tresult PLUGIN_API VSTGUIEditor::attached (void* parent, Steinberg::FIDString type)
@@ -60,7 +60,8 @@ Steinberg::tresult PLUGIN_API VSTGUIEditor::attached (void* parent, Steinberg::F
 	if (plugFrame && !m_pRunLoopRef)
 	{
 		Steinberg::Linux::IRunLoop* runLoop = nullptr;
-		if (plugFrame->queryInterface (Steinberg::Linux::IRunLoop::iid, reinterpret_cast<void**> (&runLoop)) ==
+		if (plugFrame->queryInterface (Steinberg::Linux::IRunLoop::iid,
+		                               reinterpret_cast<void**> (&runLoop)) ==
 		        Steinberg::kResultTrue &&
 		    runLoop)
 		{
@@ -97,7 +98,8 @@ Steinberg::tresult PLUGIN_API VSTGUIEditor::onWheel (float distance)
 	return Steinberg::kResultFalse;
 }
 
-Steinberg::tresult PLUGIN_API VSTGUIEditor::onKeyDown (Steinberg::char16 key, Steinberg::int16 keyCode,
+Steinberg::tresult PLUGIN_API VSTGUIEditor::onKeyDown (Steinberg::char16 key,
+                                                       Steinberg::int16 keyCode,
                                                        Steinberg::int16 modifiers)
 {
 	if (!m_pFrame)

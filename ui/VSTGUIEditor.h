@@ -14,7 +14,9 @@ class CVSTGUITimer;
 
 // An IPlugView whose window is a CFrame: attaches to the host's window, forwards wheel
 // and keys, and runs the editor timer on the host's run loop while attached.
-class VSTGUIEditor : public Steinberg::Vst::EditorView, public VSTGUIEditorInterface, public CBaseObject
+class VSTGUIEditor : public Steinberg::Vst::EditorView,
+                     public VSTGUIEditorInterface,
+                     public CBaseObject
 {
 public:
 	VSTGUIEditor (Steinberg::Vst::EditController* controller, Steinberg::ViewRect* size = nullptr);

@@ -59,8 +59,8 @@ void BM_Render60sStereo48k (benchmark::State& state)
 	const std::string input = inputFile (folder);
 	const std::string output = folder + "/output.wav";
 
-	const char* argv[] = {"ferrowind-render", "--plugin", FERROWIND_BUNDLE_PATH, "-q", input.c_str (),
-	                      output.c_str ()};
+	const char* argv[] = {"ferrowind-render", "--plugin",     FERROWIND_BUNDLE_PATH, "-q",
+	                      input.c_str (),     output.c_str ()};
 	const auto options = Render::CRenderOptions::parse (6, argv);
 	std::string error;
 	auto module = Host::PluginModule::load (FERROWIND_BUNDLE_PATH, error);

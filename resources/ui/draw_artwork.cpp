@@ -165,7 +165,8 @@ void drawPanel (const std::string& folder)
 	{
 		double v = rnd.next ();
 		cairo_rectangle (cr, fx, y, fw, 1);
-		cairo_set_source_rgba (cr, v > 0.5 ? 1 : 0.3, v > 0.5 ? 0.97 : 0.22, v > 0.5 ? 0.9 : 0.1, 0.05 + 0.05 * rnd.next ());
+		cairo_set_source_rgba (cr, v > 0.5 ? 1 : 0.3, v > 0.5 ? 0.97 : 0.22, v > 0.5 ? 0.9 : 0.1,
+		                       0.05 + 0.05 * rnd.next ());
 		cairo_fill (cr);
 	}
 	for (int i = 0; i < 700; ++i)
@@ -267,7 +268,8 @@ void drawChicken (cairo_t* cr, double cx, double cy, double a, Rgb body, Rgb lin
 	// Round base under the pointer.
 	shadow (cr, cx, cy, 12);
 	cairo_pattern_t* base = cairo_pattern_create_linear (cx - 12, cy - 12, cx + 12, cy + 12);
-	cairo_pattern_add_color_stop_rgb (base, 0, body.r * 1.6 + 0.08, body.g * 1.6 + 0.08, body.b * 1.6 + 0.08);
+	cairo_pattern_add_color_stop_rgb (base, 0, body.r * 1.6 + 0.08, body.g * 1.6 + 0.08,
+	                                  body.b * 1.6 + 0.08);
 	cairo_pattern_add_color_stop_rgb (base, 1, body.r * 0.5, body.g * 0.5, body.b * 0.5);
 	cairo_arc (cr, cx, cy, 12.5, 0, 2 * kPi);
 	cairo_set_source (cr, base);
@@ -281,7 +283,8 @@ void drawChicken (cairo_t* cr, double cx, double cy, double a, Rgb body, Rgb lin
 	cairo_fill (cr);
 	cairo_restore (cr);
 	cairo_pattern_t* p = cairo_pattern_create_radial (cx - 5, cy - 6, 1, cx, cy, 18);
-	cairo_pattern_add_color_stop_rgb (p, 0, std::fmin (1, body.r * 2.4 + 0.25), std::fmin (1, body.g * 2.4 + 0.25),
+	cairo_pattern_add_color_stop_rgb (p, 0, std::fmin (1, body.r * 2.4 + 0.25),
+	                                  std::fmin (1, body.g * 2.4 + 0.25),
 	                                  std::fmin (1, body.b * 2.4 + 0.25));
 	cairo_pattern_add_color_stop_rgb (p, 0.45, body.r, body.g, body.b);
 	cairo_pattern_add_color_stop_rgb (p, 1, body.r * 0.4, body.g * 0.4, body.b * 0.4);
@@ -314,13 +317,15 @@ void drawChicken (cairo_t* cr, double cx, double cy, double a, Rgb body, Rgb lin
 }
 
 // Round knob with a ribbed skirt, a cap and a pointer line.
-void drawRound (cairo_t* cr, double cx, double cy, double a, Rgb body, Rgb cap, Rgb line, bool metalCap)
+void drawRound (cairo_t* cr, double cx, double cy, double a, Rgb body, Rgb cap, Rgb line,
+                bool metalCap)
 {
 	shadow (cr, cx, cy, 17);
 	// Ribbed skirt: ribs turn with the knob.
 	cairo_arc (cr, cx, cy, 17, 0, 2 * kPi);
 	cairo_pattern_t* skirt = cairo_pattern_create_linear (cx - 17, cy - 17, cx + 17, cy + 17);
-	cairo_pattern_add_color_stop_rgb (skirt, 0, std::fmin (1, body.r * 1.8 + 0.12), std::fmin (1, body.g * 1.8 + 0.12),
+	cairo_pattern_add_color_stop_rgb (skirt, 0, std::fmin (1, body.r * 1.8 + 0.12),
+	                                  std::fmin (1, body.g * 1.8 + 0.12),
 	                                  std::fmin (1, body.b * 1.8 + 0.12));
 	cairo_pattern_add_color_stop_rgb (skirt, 1, body.r * 0.35, body.g * 0.35, body.b * 0.35);
 	cairo_set_source (cr, skirt);
@@ -352,7 +357,8 @@ void drawRound (cairo_t* cr, double cx, double cy, double a, Rgb body, Rgb cap, 
 	}
 	else
 	{
-		cairo_pattern_add_color_stop_rgb (c, 0, std::fmin (1, cap.r * 2 + 0.25), std::fmin (1, cap.g * 2 + 0.25),
+		cairo_pattern_add_color_stop_rgb (c, 0, std::fmin (1, cap.r * 2 + 0.25),
+		                                  std::fmin (1, cap.g * 2 + 0.25),
 		                                  std::fmin (1, cap.b * 2 + 0.25));
 		cairo_pattern_add_color_stop_rgb (c, 0.6, cap.r, cap.g, cap.b);
 		cairo_pattern_add_color_stop_rgb (c, 1, cap.r * 0.5, cap.g * 0.5, cap.b * 0.5);
@@ -382,7 +388,8 @@ enum class KnobStyle
 
 void drawKnob (const std::string& folder, const char* name, KnobStyle style)
 {
-	cairo_surface_t* s = cairo_image_surface_create (CAIRO_FORMAT_ARGB32, kKnobSize, kKnobSize * kKnobFrames);
+	cairo_surface_t* s =
+	    cairo_image_surface_create (CAIRO_FORMAT_ARGB32, kKnobSize, kKnobSize * kKnobFrames);
 	cairo_t* cr = cairo_create (s);
 	for (int k = 0; k < kKnobFrames; ++k)
 	{
@@ -397,10 +404,12 @@ void drawKnob (const std::string& folder, const char* name, KnobStyle style)
 				drawChicken (cr, cx, cy, a, {0.35, 0.07, 0.05}, {0.97, 0.92, 0.8});
 				break;
 			case KnobStyle::kBlackPlastic:
-				drawRound (cr, cx, cy, a, {0.08, 0.08, 0.08}, {0.85, 0.85, 0.86}, {0.98, 0.98, 0.98}, true);
+				drawRound (cr, cx, cy, a, {0.08, 0.08, 0.08}, {0.85, 0.85, 0.86},
+				           {0.98, 0.98, 0.98}, true);
 				break;
 			case KnobStyle::kEffect:
-				drawRound (cr, cx, cy, a, {0.05, 0.05, 0.05}, {0.8, 0.45, 0.05}, {0.05, 0.03, 0.02}, false);
+				drawRound (cr, cx, cy, a, {0.05, 0.05, 0.05}, {0.8, 0.45, 0.05}, {0.05, 0.03, 0.02},
+				           false);
 				break;
 		}
 	}
@@ -469,7 +478,8 @@ void drawToggle (const std::string& folder)
 		cairo_set_source (cr, bat);
 		cairo_fill (cr);
 		cairo_pattern_destroy (bat);
-		cairo_pattern_t* ball = cairo_pattern_create_radial (cx - 1.5, tipY - 1.5, 0.3, cx, tipY, 4);
+		cairo_pattern_t* ball =
+		    cairo_pattern_create_radial (cx - 1.5, tipY - 1.5, 0.3, cx, tipY, 4);
 		cairo_pattern_add_color_stop_rgb (ball, 0, 1, 1, 1);
 		cairo_pattern_add_color_stop_rgb (ball, 1, 0.4, 0.41, 0.43);
 		cairo_arc (cr, cx, tipY, 3.8, 0, 2 * kPi);

@@ -27,7 +27,7 @@ public:
 	};
 
 	ComponentHandler () { FUNKNOWN_CTOR }
-	virtual ~ComponentHandler () { FUNKNOWN_DTOR }
+	virtual ~ComponentHandler () {FUNKNOWN_DTOR}
 
 	tresult PLUGIN_API beginEdit (ParamID id) SMTG_OVERRIDE;
 	tresult PLUGIN_API performEdit (ParamID id, ParamValue valueNormalized) SMTG_OVERRIDE;

@@ -5,10 +5,7 @@ namespace Ferrowind::Host {
 IMPLEMENT_FUNKNOWN_METHODS (HostParamValueQueue, IParamValueQueue, IParamValueQueue::iid)
 IMPLEMENT_FUNKNOWN_METHODS (HostParameterChanges, IParameterChanges, IParameterChanges::iid)
 
-HostParamValueQueue::HostParamValueQueue (int32 maxPoints) : m_Points (maxPoints)
-{
-	FUNKNOWN_CTOR
-}
+HostParamValueQueue::HostParamValueQueue (int32 maxPoints) : m_Points (maxPoints) { FUNKNOWN_CTOR }
 
 void HostParamValueQueue::reset (ParamID id)
 {

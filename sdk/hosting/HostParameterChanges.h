@@ -19,8 +19,7 @@ public:
 
 	ParamID PLUGIN_API getParameterId () SMTG_OVERRIDE { return m_Id; }
 	int32 PLUGIN_API getPointCount () SMTG_OVERRIDE { return m_nCount; }
-	tresult PLUGIN_API getPoint (int32 index, int32& sampleOffset,
-	                             ParamValue& value) SMTG_OVERRIDE;
+	tresult PLUGIN_API getPoint (int32 index, int32& sampleOffset, ParamValue& value) SMTG_OVERRIDE;
 	tresult PLUGIN_API addPoint (int32 sampleOffset, ParamValue value, int32& index) SMTG_OVERRIDE;
 
 	DECLARE_FUNKNOWN_METHODS

@@ -31,13 +31,10 @@ std::string toUtf8 (const char16* text)
 }
 
 PlugInstance::PlugInstance ()
-: m_pHostApp (new Steinberg::Vst::HostApplication)
-, m_pHandler (new ComponentHandler)
-, m_pInChanges (new HostParameterChanges)
-, m_pOutChanges (new HostParameterChanges)
-, m_pEvents (new HostEventList)
-{
-}
+: m_pHostApp (new Steinberg::Vst::HostApplication), m_pHandler (new ComponentHandler),
+  m_pInChanges (new HostParameterChanges), m_pOutChanges (new HostParameterChanges),
+  m_pEvents (new HostEventList)
+{}
 
 std::unique_ptr<PlugInstance> PlugInstance::create (IPluginFactory* factory, std::string& error)
 {
@@ -73,17 +70,15 @@ std::unique_ptr<PlugInstance> PlugInstance::create (IPluginFactory* factory, std
 		error = "initialize failed";
 		return nullptr;
 	}
-	if (plug->m_pComponent->queryInterface (IAudioProcessor::iid,
-	                                        reinterpret_cast<void**> (&plug->m_pProcessor)) !=
-	    kResultOk)
+	if (plug->m_pComponent->queryInterface (
+	        IAudioProcessor::iid, reinterpret_cast<void**> (&plug->m_pProcessor)) != kResultOk)
 	{
 		error = "the component is no audio processor";
 		return nullptr;
 	}
 	// A single-component effect answers for its own controller.
-	if (plug->m_pComponent->queryInterface (IEditController::iid,
-	                                        reinterpret_cast<void**> (&plug->m_pController)) !=
-	    kResultOk)
+	if (plug->m_pComponent->queryInterface (
+	        IEditController::iid, reinterpret_cast<void**> (&plug->m_pController)) != kResultOk)
 	{
 		error = "the component has no edit controller";
 		return nullptr;
@@ -137,8 +132,8 @@ bool PlugInstance::start (double sampleRate, int32 maxBlock, int32 channels, int
 	m_Context.tempo = 120;
 	m_Context.timeSigNumerator = 4;
 	m_Context.timeSigDenominator = 4;
-	m_Context.state = ProcessContext::kPlaying | ProcessContext::kTempoValid |
-	                  ProcessContext::kTimeSigValid;
+	m_Context.state =
+	    ProcessContext::kPlaying | ProcessContext::kTempoValid | ProcessContext::kTimeSigValid;
 	m_bActive = true;
 	return true;
 }
@@ -209,8 +204,7 @@ int64 PlugInstance::findParameter (const std::string& title) const
 	for (int32 i = 0; i < count; ++i)
 	{
 		ParameterInfo info {};
-		if (m_pController->getParameterInfo (i, info) == kResultOk &&
-		    toUtf8 (info.title) == title)
+		if (m_pController->getParameterInfo (i, info) == kResultOk && toUtf8 (info.title) == title)
 			return info.id;
 	}
 	return -1;

@@ -28,8 +28,7 @@ public:
 	~PlugInstance ();
 
 	// Arrange both busses for `channels`, set up processing and activate.
-	bool start (double sampleRate, int32 maxBlock, int32 channels,
-	            int32 processMode = kRealtime);
+	bool start (double sampleRate, int32 maxBlock, int32 channels, int32 processMode = kRealtime);
 	void stop ();
 
 	// One block of `frames` samples per channel. Input changes and events are consumed.

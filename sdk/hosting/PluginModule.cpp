@@ -9,7 +9,8 @@ namespace {
 
 bool isDirectory (const std::string& path)
 {
-	struct stat st {};
+	struct stat st
+	{};
 	return ::stat (path.c_str (), &st) == 0 && S_ISDIR (st.st_mode);
 }
 
@@ -58,7 +59,7 @@ std::unique_ptr<PluginModule> PluginModule::load (const std::string& path, std::
 		}
 		module->m_bEntered = true;
 	}
-	using FactoryFn = Steinberg::IPluginFactory* (PLUGIN_API*) ();
+	using FactoryFn = Steinberg::IPluginFactory*(PLUGIN_API*)();
 	auto getFactory = reinterpret_cast<FactoryFn> (::dlsym (module->m_pHandle, "GetPluginFactory"));
 	if (!getFactory || !(module->m_pFactory = getFactory ()))
 	{

@@ -25,8 +25,7 @@ void copyWide (char16 (&dest)[N], const char8* src)
 
 PluginFactory::PluginFactory (const PFactoryInfo& info, PluginFactory** self)
 : factoryInfo (info), self (self)
-{
-}
+{}
 
 PluginFactory::~PluginFactory ()
 {
@@ -139,10 +138,7 @@ tresult PLUGIN_API PluginFactory::queryInterface (const TUID iid, void** obj)
 	return kNoInterface;
 }
 
-uint32 PLUGIN_API PluginFactory::addRef ()
-{
-	return static_cast<uint32> (++refCount);
-}
+uint32 PLUGIN_API PluginFactory::addRef () { return static_cast<uint32> (++refCount); }
 
 uint32 PLUGIN_API PluginFactory::release ()
 {

@@ -4,10 +4,8 @@ namespace Steinberg {
 namespace Vst {
 
 SingleComponentEffect::SingleComponentEffect ()
-: audioInputs (kAudio, kInput)
-, audioOutputs (kAudio, kOutput)
-, eventInputs (kEvent, kInput)
-, eventOutputs (kEvent, kOutput)
+: audioInputs (kAudio, kInput), audioOutputs (kAudio, kOutput), eventInputs (kEvent, kInput),
+  eventOutputs (kEvent, kOutput)
 {
 	processSetup = {kRealtime, kSample32, 1024, 44100.0};
 }
@@ -23,10 +21,7 @@ tresult PLUGIN_API SingleComponentEffect::initialize (FUnknown* context)
 	return EditControllerEx1::initialize (context);
 }
 
-tresult PLUGIN_API SingleComponentEffect::terminate ()
-{
-	return EditControllerEx1::terminate ();
-}
+tresult PLUGIN_API SingleComponentEffect::terminate () { return EditControllerEx1::terminate (); }
 
 tresult PLUGIN_API SingleComponentEffect::getControllerClassId (TUID)
 {
@@ -51,8 +46,8 @@ int32 PLUGIN_API SingleComponentEffect::getBusCount (MediaType type, BusDirectio
 	return list ? static_cast<int32> (list->size ()) : 0;
 }
 
-tresult PLUGIN_API SingleComponentEffect::getBusInfo (MediaType type, BusDirection dir,
-                                                      int32 index, BusInfo& info)
+tresult PLUGIN_API SingleComponentEffect::getBusInfo (MediaType type, BusDirection dir, int32 index,
+                                                      BusInfo& info)
 {
 	BusList* list = getBusList (type, dir);
 	if (!list || index < 0 || index >= static_cast<int32> (list->size ()))
@@ -142,14 +137,14 @@ AudioBus* SingleComponentEffect::addAudioOutput (const TChar* name, SpeakerArran
 	return addBus (audioOutputs, new AudioBus (name, busType, flags, arr));
 }
 
-EventBus* SingleComponentEffect::addEventInput (const TChar* name, int32 channels,
-                                                BusType busType, int32 flags)
+EventBus* SingleComponentEffect::addEventInput (const TChar* name, int32 channels, BusType busType,
+                                                int32 flags)
 {
 	return addBus (eventInputs, new EventBus (name, busType, flags, channels));
 }
 
-EventBus* SingleComponentEffect::addEventOutput (const TChar* name, int32 channels,
-                                                 BusType busType, int32 flags)
+EventBus* SingleComponentEffect::addEventOutput (const TChar* name, int32 channels, BusType busType,
+                                                 int32 flags)
 {
 	return addBus (eventOutputs, new EventBus (name, busType, flags, channels));
 }

@@ -54,10 +54,10 @@ public:
 	uint32 PLUGIN_API getProcessContextRequirements () SMTG_OVERRIDE;
 
 	// Bus helpers for derived classes
-	AudioBus* addAudioInput (const TChar* name, SpeakerArrangement arr,
-	                         BusType busType = kMain, int32 flags = BusInfo::kDefaultActive);
-	AudioBus* addAudioOutput (const TChar* name, SpeakerArrangement arr,
-	                          BusType busType = kMain, int32 flags = BusInfo::kDefaultActive);
+	AudioBus* addAudioInput (const TChar* name, SpeakerArrangement arr, BusType busType = kMain,
+	                         int32 flags = BusInfo::kDefaultActive);
+	AudioBus* addAudioOutput (const TChar* name, SpeakerArrangement arr, BusType busType = kMain,
+	                          int32 flags = BusInfo::kDefaultActive);
 	EventBus* addEventInput (const TChar* name, int32 channels = 16, BusType busType = kMain,
 	                         int32 flags = BusInfo::kDefaultActive);
 	EventBus* addEventOutput (const TChar* name, int32 channels = 16, BusType busType = kMain,

@@ -41,8 +41,8 @@ TEST_F (AmpFixture, ProcessAllocatesNothingAfterTheFirstBlock)
 	{
 		// Knob sweeps, model and cabinet changes re-synthesise responses inside process.
 		auto& changes = plug->inputChanges ();
-		changes.set (22, (block % 50) / 49.0);         // Bass
-		changes.set (0, ((block * 7) % 50) / 49.0);    // Gain
+		changes.set (22, (block % 50) / 49.0);      // Bass
+		changes.set (0, ((block * 7) % 50) / 49.0); // Gain
 		if (block % 20 == 0)
 		{
 			changes.set (36, (block / 20 % 15) / 14.0); // TSModel

@@ -61,7 +61,8 @@ inline Signal guitarLike (int frames, double rate = 48000.0, double level = 0.3)
 		const double t = i / rate;
 		double v = 0;
 		for (int h = 1; h <= 12; ++h)
-			v += std::sin (2 * M_PI * 110.0 * h * t) / h + 0.5 * std::sin (2 * M_PI * 165.0 * h * t) / h;
+			v += std::sin (2 * M_PI * 110.0 * h * t) / h +
+			     0.5 * std::sin (2 * M_PI * 165.0 * h * t) / h;
 		s[i] = static_cast<float> (level * 0.45 * v * std::exp (-1.5 * t));
 	}
 	return s;

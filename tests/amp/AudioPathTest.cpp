@@ -144,8 +144,8 @@ TEST_F (AmpFixture, StereoMonoAndChannelRouting)
 				float* op = expected.data () + pos;
 				solo->process (&ip, &op, 256);
 			}
-			EXPECT_EQ (out[side], expected) << "mode " << c.stereoMono << "/" << c.leftRight
-			                                << " side " << side;
+			EXPECT_EQ (out[side], expected)
+			    << "mode " << c.stereoMono << "/" << c.leftRight << " side " << side;
 		}
 	}
 }
@@ -199,7 +199,7 @@ TEST_F (AmpFixture, NonFiniteInputNeverPoisonsTheOutput)
 TEST_F (AmpFixture, OutOfRangeHostValuesAreClamped)
 {
 	ASSERT_TRUE (plug->start (48000, 256, 2));
-	plug->inputChanges ().set (36, 7.5);                                       // TSModel
+	plug->inputChanges ().set (36, 7.5);                                      // TSModel
 	plug->inputChanges ().set (0, std::numeric_limits<double>::quiet_NaN ()); // Gain
 	plug->flushParameters ();
 	std::vector<char> state;

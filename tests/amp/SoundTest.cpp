@@ -107,7 +107,8 @@ TEST_F (AmpFixture, MoreGainAddsHarmonics)
 			harmonics += powerAt (out, 200.0 * h, 8192);
 		ratio[g] = harmonics / powerAt (out, 200.0, 8192);
 	}
-	std::printf ("harmonic to fundamental power: Gain low %.4f, Gain high %.4f\n", ratio[0], ratio[1]);
+	std::printf ("harmonic to fundamental power: Gain low %.4f, Gain high %.4f\n", ratio[0],
+	             ratio[1]);
 	EXPECT_GT (ratio[1], 2.0 * ratio[0]);
 }
 

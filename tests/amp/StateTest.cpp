@@ -44,10 +44,10 @@ TEST_F (AmpFixture, FreshInstanceWritesTheDefaultChunk)
 	ASSERT_EQ (chunk.size (), kChunk);
 	const char version[8] = {1, 0, 0, 0, 0, 0, 0, 0};
 	EXPECT_EQ (std::memcmp (chunk.data (), version, 8), 0);
-	EXPECT_EQ (field<float> (chunk, 8), 0.5f);            // Gain
-	EXPECT_EQ (field<int32> (chunk, 8 + 9 * 4), 3);       // Tubes
-	EXPECT_EQ (field<uint32> (chunk, 8 + 25 * 4), 0u);    // Cab
-	EXPECT_EQ (field<int16> (chunk, 8 + 51 * 4), 0);      // bypass
+	EXPECT_EQ (field<float> (chunk, 8), 0.5f);             // Gain
+	EXPECT_EQ (field<int32> (chunk, 8 + 9 * 4), 3);        // Tubes
+	EXPECT_EQ (field<uint32> (chunk, 8 + 25 * 4), 0u);     // Cab
+	EXPECT_EQ (field<int16> (chunk, 8 + 51 * 4), 0);       // bypass
 	EXPECT_EQ (field<float> (chunk, 8 + 51 * 4 + 2), 0.f); // joystick
 }
 
@@ -143,9 +143,9 @@ TEST_F (AmpFixture, AStateSavedRightAfterALoadHoldsTheLoad)
 	ASSERT_TRUE (plug->start (48000, 128, 2));
 	std::vector<char> chunk;
 	plug->saveState (chunk);
-	chunk[8 + 3] = 0x3E;                   // Gain
-	chunk[8 + 25 * 4] = 9;                 // Cab "C1x10"
-	chunk[8 + 51 * 4] = 1;                 // bypass
+	chunk[8 + 3] = 0x3E;   // Gain
+	chunk[8 + 25 * 4] = 9; // Cab "C1x10"
+	chunk[8 + 51 * 4] = 1; // bypass
 	ASSERT_EQ (plug->loadState (chunk.data (), chunk.size ()), kResultOk);
 	std::vector<char> saved;
 	plug->saveState (saved);
@@ -165,7 +165,7 @@ TEST_F (AmpFixture, FactoryPresetMovesEngineAndParameters)
 	std::vector<char> chunk;
 	plug->saveState (chunk);
 	EXPECT_EQ (field<uint32> (chunk, 8 + 37 * 4), 1u);
-	EXPECT_EQ (field<uint32> (chunk, 8 + 25 * 4), 8u);           // Cab "A1x12"
+	EXPECT_EQ (field<uint32> (chunk, 8 + 25 * 4), 8u);              // Cab "A1x12"
 	EXPECT_NEAR (field<float> (chunk, 8 + 0 * 4), 0.504272f, 1e-3); // Gain
 	EXPECT_EQ (plug->controller ()->getParamNormalized (kGuitarType), 1.0);
 	bool told = false;

@@ -30,8 +30,8 @@ TEST_F (PluginFixture, PresetAndStateLoadsWhileProcessing)
 	std::atomic<bool> stop {false};
 	std::atomic<bool> finite {true};
 	std::thread audio ([&] {
-		std::vector<float> in (kFrames), out[2] = {std::vector<float> (kFrames),
-		                                           std::vector<float> (kFrames)};
+		std::vector<float> in (kFrames),
+		    out[2] = {std::vector<float> (kFrames), std::vector<float> (kFrames)};
 		float* inputs[2] = {in.data (), in.data ()};
 		float* outputs[2] = {out[0].data (), out[1].data ()};
 		int block = 0;

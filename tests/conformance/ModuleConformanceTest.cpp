@@ -56,7 +56,7 @@ TEST_F (PluginFixture, FactoryAndClassInformation)
 
 TEST_F (PluginFixture, GetPluginFactoryHandsOutOneFactoryWithAnAddedReference)
 {
-	using FactoryFn = IPluginFactory* (PLUGIN_API*) ();
+	using FactoryFn = IPluginFactory*(PLUGIN_API*)();
 	void* handle = ::dlopen (module->binaryPath ().c_str (), RTLD_NOW | RTLD_NOLOAD);
 	ASSERT_NE (handle, nullptr);
 	auto getFactory = reinterpret_cast<FactoryFn> (::dlsym (handle, "GetPluginFactory"));
@@ -226,12 +226,12 @@ TEST_F (PluginFixture, ParameterDisplayFollowsPrecisionAndLists)
 		double normalized;
 		const char* text;
 	} cases[] = {
-	    {1, 0.5, "0.75"},             // linear, two decimals
-	    {9, 1.0, "3"},                // int control: no decimals
-	    {25, 1.0, "S1x8"},            // list entry
+	    {1, 0.5, "0.75"},  // linear, two decimals
+	    {9, 1.0, "3"},     // int control: no decimals
+	    {25, 1.0, "S1x8"}, // list entry
 	    {36, 2.0 / 14.0, "Classic_J"},
 	    {18, 1.0, "ON"},
-	    {51, 0.5, "-6.021"},          // meter in dB
+	    {51, 0.5, "-6.021"}, // meter in dB
 	    {0x70727374, 7.0 / 12.0, "ZET Right  Electric Guitar J"},
 	};
 	for (const auto& c : cases)
@@ -321,8 +321,8 @@ TEST_F (PluginFixture, MidiControllerMapping)
 	{
 		CtrlNumber controller;
 		ParamID id;
-	} cases[] = {{1, 0x801},   {7, 0x802},   {10, 0x803},  {11, 0x804},
-	             {64, 0x805},  {123, 0x807}, {128, 0x806}, {129, 0x800}};
+	} cases[] = {{1, 0x801},  {7, 0x802},   {10, 0x803},  {11, 0x804},
+	             {64, 0x805}, {123, 0x807}, {128, 0x806}, {129, 0x800}};
 	for (const auto& c : cases)
 	{
 		ParamID id = 0;

@@ -101,8 +101,9 @@ TEST_F (PluginFixture, MalformedHostCallsAreRefusedWithoutHarm)
 	EXPECT_EQ (processor->setupProcessing (wide), kResultFalse);
 	ProcessSetup silly {kRealtime, kSample32, 512, std::numeric_limits<double>::quiet_NaN ()};
 	EXPECT_EQ (processor->setupProcessing (silly), kResultFalse);
-	EXPECT_EQ (plug->controller ()->setParamNormalized (0, std::numeric_limits<double>::quiet_NaN ()),
-	           kInvalidArgument);
+	EXPECT_EQ (
+	    plug->controller ()->setParamNormalized (0, std::numeric_limits<double>::quiet_NaN ()),
+	    kInvalidArgument);
 
 	ASSERT_TRUE (plug->start (48000, 64, 2));
 	Buffers b (2, 64);

@@ -35,8 +35,8 @@ double packedRef (double x, double y)
 
 TEST (XYPad, PacksTwoCoordinatesIntoOneValue)
 {
-	const std::pair<float, float> cases[] = {{0, 0}, {1, 1}, {0.25f, 0.75f}, {0.123f, 0.456f}, {0.999f, 0.001f},
-	                                         {0.5f, 1}};
+	const std::pair<float, float> cases[] = {{0, 0},           {1, 1},           {0.25f, 0.75f},
+	                                         {0.123f, 0.456f}, {0.999f, 0.001f}, {0.5f, 1}};
 	for (const auto& [x, y] : cases)
 	{
 		float packed = CXYPad::calculateValue (x, y);
@@ -56,8 +56,9 @@ TEST (XYPad, DiamondTouchesTheMiddlesOfTheEdges)
 		float x, y;
 		bool inside;
 	};
-	const Case cases[] = {{0.5f, 0.5f, true},  {0.1f, 0.1f, false}, {0.9f, 0.9f, false}, {0.5f, 0.05f, true},
-	                      {0.2f, 0.5f, true},  {0.9f, 0.1f, false}, {0.74f, 0.74f, true}, {0.76f, 0.76f, false}};
+	const Case cases[] = {{0.5f, 0.5f, true},   {0.1f, 0.1f, false},  {0.9f, 0.9f, false},
+	                      {0.5f, 0.05f, true},  {0.2f, 0.5f, true},   {0.9f, 0.1f, false},
+	                      {0.74f, 0.74f, true}, {0.76f, 0.76f, false}};
 	for (const auto& c : cases)
 		EXPECT_EQ (pad.insideDiamond (c.x, c.y), c.inside) << c.x << " " << c.y;
 }
@@ -81,7 +82,8 @@ TEST (XYPad, TrackPadTopLeftReportsXZeroAndTopOne)
 	EXPECT_FLOAT_EQ (y, 0.f);
 	// Only the left button alone starts a drag.
 	CXYPadEx other (CRect (0, 0, 100, 100));
-	EXPECT_EQ (other.onMouseDown (where, CButtonState (kLButton | kRButton)), kMouseEventNotHandled);
+	EXPECT_EQ (other.onMouseDown (where, CButtonState (kLButton | kRButton)),
+	           kMouseEventNotHandled);
 	EXPECT_EQ (other.onMouseDown (where, CButtonState (kLButton | kShift)), kMouseEventHandled);
 }
 
@@ -166,8 +168,11 @@ TEST (UnitsText, ValueTextIsFollowedByOneBlankAndTheUnits)
 		const char* text;
 		const char* shown;
 	};
-	const Case cases[] = {{"dB  ", "3.0", "3.0 dB"},  {"Hz\t\n", "420", "420 Hz"}, {" ms", "10", "10  ms"},
-	                      {"", "0.50", "0.50"},        {"   ", "1", "1"}};
+	const Case cases[] = {{"dB  ", "3.0", "3.0 dB"},
+	                      {"Hz\t\n", "420", "420 Hz"},
+	                      {" ms", "10", "10  ms"},
+	                      {"", "0.50", "0.50"},
+	                      {"   ", "1", "1"}};
 	for (const auto& c : cases)
 	{
 		CTextLabelEx label (CRect (0, 0, 50, 16));

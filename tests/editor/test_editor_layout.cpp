@@ -75,11 +75,12 @@ TEST (EditorLayout, ControlsSitWhereTheLayoutPutsThem)
 		int tag;
 		double x, y;
 	};
-	const KnobCase knobs[] = {{0, 20 + 130 + 16, 15 + 60 + 22},  {23, 20 + 250 + 16, 15 + 60 + 22},
-	                          {32, 20 + 345 + 16, 15 + 60 + 22}, {22, 20 + 440 + 16, 15 + 60 + 22},
-	                          {12, 20 + 630 + 16, 15 + 60 + 22}, {48, 20 + 575 + 16, 15 + 100 + 22},
-	                          {26, 20 + 440 + 16, 15 + 160 + 22}, {34, 20 + 525 + 16, 15 + 160 + 22},
-	                          {35, 20 + 610 + 15, 15 + 160 + 20}, {39, 20 + 30 + 16, 15 + 160 + 22}};
+	const KnobCase knobs[] = {
+	    {0, 20 + 130 + 16, 15 + 60 + 22},   {23, 20 + 250 + 16, 15 + 60 + 22},
+	    {32, 20 + 345 + 16, 15 + 60 + 22},  {22, 20 + 440 + 16, 15 + 60 + 22},
+	    {12, 20 + 630 + 16, 15 + 60 + 22},  {48, 20 + 575 + 16, 15 + 100 + 22},
+	    {26, 20 + 440 + 16, 15 + 160 + 22}, {34, 20 + 525 + 16, 15 + 160 + 22},
+	    {35, 20 + 610 + 15, 15 + 160 + 20}, {39, 20 + 30 + 16, 15 + 160 + 22}};
 	EXPECT_EQ (findViews<CAnimKnob> (e.frame ()).size (), 10u);
 	for (const auto& k : knobs)
 	{
@@ -97,7 +98,8 @@ TEST (EditorLayout, ControlsSitWhereTheLayoutPutsThem)
 		int tag;
 		double x;
 	};
-	const MeterCase meters[] = {{51, 20 + 30 + 7}, {53, 20 + 75 + 7}, {52, 20 + 715 + 4}, {54, 20 + 755 + 7}};
+	const MeterCase meters[] = {
+	    {51, 20 + 30 + 7}, {53, 20 + 75 + 7}, {52, 20 + 715 + 4}, {54, 20 + 755 + 7}};
 	for (const auto& m : meters)
 	{
 		auto found = findControl<CVuMeterEx> (e.frame (), m.tag);
@@ -109,8 +111,10 @@ TEST (EditorLayout, ControlsSitWhereTheLayoutPutsThem)
 		EXPECT_FLOAT_EQ (found.view->getDecreaseStepValue (), 0.1f);
 		EXPECT_EQ (found.view->m_Detector.m_uMode, 2u);
 		EXPECT_TRUE (found.view->m_Detector.m_bLogDisplay);
-		EXPECT_NEAR (found.view->m_Detector.m_fAttackCoef, std::exp (-1.0023934841156006 / 0.2), 1e-6);
-		EXPECT_NEAR (found.view->m_Detector.m_fReleaseCoef, std::exp (-1.0023934841156006 / 4), 1e-6);
+		EXPECT_NEAR (found.view->m_Detector.m_fAttackCoef, std::exp (-1.0023934841156006 / 0.2),
+		             1e-6);
+		EXPECT_NEAR (found.view->m_Detector.m_fReleaseCoef, std::exp (-1.0023934841156006 / 4),
+		             1e-6);
 	}
 	EXPECT_EQ (findControl<CVuMeterEx> (e.frame (), 51).rect.getTopLeft (), CPoint (57, 65));
 
@@ -122,10 +126,10 @@ TEST (EditorLayout, ControlsSitWhereTheLayoutPutsThem)
 		const char* last;
 		double x, y;
 	};
-	const MenuCase menus[] = {{43, 7, "LG", 135, 130},        {25, 12, "S1x8", 265, 155},
-	                          {44, 4, "R122MKII", 265, 175},  {45, 3, "Dist2", 265, 195},
-	                          {46, 3, "OffR", 265, 215},      {49, 2, "GRF", 265, 235},
-	                          {50, 2, "Session2", 265, 255},  {36, 15, "HiFi_Symmetric", 150, 185}};
+	const MenuCase menus[] = {{43, 7, "LG", 135, 130},       {25, 12, "S1x8", 265, 155},
+	                          {44, 4, "R122MKII", 265, 175}, {45, 3, "Dist2", 265, 195},
+	                          {46, 3, "OffR", 265, 215},     {49, 2, "GRF", 265, 235},
+	                          {50, 2, "Session2", 265, 255}, {36, 15, "HiFi_Symmetric", 150, 185}};
 	EXPECT_EQ (findViews<COptionMenu> (e.frame ()).size (), 8u);
 	for (const auto& m : menus)
 	{

@@ -36,9 +36,9 @@ constexpr int kHeight = 325;
 struct Png
 {
 	explicit Png (const std::string& name)
-	: surface (cairo_image_surface_create_from_png ((std::string (FERROWIND_UI_RESOURCES_DIR) + "/" + name).c_str ()))
-	{
-	}
+	: surface (cairo_image_surface_create_from_png (
+	      (std::string (FERROWIND_UI_RESOURCES_DIR) + "/" + name).c_str ()))
+	{}
 	~Png () { cairo_surface_destroy (surface); }
 	Png (const Png&) = delete;
 	Png& operator= (const Png&) = delete;
@@ -46,7 +46,9 @@ struct Png
 	{
 		cairo_surface_flush (surface);
 		const unsigned char* data = cairo_image_surface_get_data (surface);
-		return reinterpret_cast<const uint32_t*> (data + y * cairo_image_surface_get_stride (surface))[x] & 0xffffff;
+		return reinterpret_cast<const uint32_t*> (data +
+		                                          y * cairo_image_surface_get_stride (surface))[x] &
+		       0xffffff;
 	}
 	cairo_surface_t* surface;
 };
@@ -68,12 +70,14 @@ struct Shot
 struct OpenEditor
 {
 	explicit OpenEditor (CEditorFixture& f, CTestHost& host)
-	: view (f.controller->createView ("editor")), editor (dynamic_cast<VST3EditorEx*> (view)), host (host)
+	: view (f.controller->createView ("editor")), editor (dynamic_cast<VST3EditorEx*> (view)),
+	  host (host)
 	{
 		if (!view)
 			return;
 		view->setFrame (&host);
-		attached = view->attached (reinterpret_cast<void*> (host.getWindow ()), Steinberg::kPlatformTypeX11EmbedWindowID);
+		attached = view->attached (reinterpret_cast<void*> (host.getWindow ()),
+		                           Steinberg::kPlatformTypeX11EmbedWindowID);
 	}
 	~OpenEditor ()
 	{
@@ -120,10 +124,12 @@ double knobFrameDistance (const Shot& shot, int k)
 	for (int y = 0; y < 42; ++y)
 		for (int x = 0; x < 42; ++x)
 		{
-			uint32_t a = reinterpret_cast<const uint32_t*> (data + y * cairo_image_surface_get_stride (s))[x];
+			uint32_t a = reinterpret_cast<const uint32_t*> (
+			    data + y * cairo_image_surface_get_stride (s))[x];
 			uint32_t b = shot.at (166 + x, 97 + y);
 			for (int c = 0; c < 24; c += 8)
-				sum += std::abs (static_cast<int> ((a >> c) & 0xff) - static_cast<int> ((b >> c) & 0xff));
+				sum += std::abs (static_cast<int> ((a >> c) & 0xff) -
+				                 static_cast<int> ((b >> c) & 0xff));
 		}
 	cairo_surface_destroy (s);
 	return sum / (42 * 42 * 3);
@@ -156,7 +162,8 @@ TEST (EditorX11, OpensInTheHostWindowAndFollowsTheMouseAndTheMeters)
 	f.controller->setParamNormalized (0, 0.3);
 	OpenEditor e (f, host);
 	ASSERT_NE (e.editor, nullptr);
-	EXPECT_EQ (e.view->isPlatformTypeSupported (Steinberg::kPlatformTypeX11EmbedWindowID), Steinberg::kResultTrue);
+	EXPECT_EQ (e.view->isPlatformTypeSupported (Steinberg::kPlatformTypeX11EmbedWindowID),
+	           Steinberg::kResultTrue);
 	EXPECT_EQ (e.view->isPlatformTypeSupported ("HWND"), Steinberg::kResultFalse);
 	ASSERT_EQ (e.attached, Steinberg::kResultOk);
 	// The X connection and the 50 ms timer live in the host's run loop.
@@ -167,8 +174,8 @@ TEST (EditorX11, OpensInTheHostWindowAndFollowsTheMouseAndTheMeters)
 	// Window size: the plug-in's child window.
 	Display* display = XOpenDisplay (nullptr);
 	ASSERT_NE (display, nullptr);
-	auto child = static_cast<::Window> (
-	    reinterpret_cast<uintptr_t> (e.editor->getFrame ()->getPlatformFrame ()->getNativeHandle ()));
+	auto child = static_cast<::Window> (reinterpret_cast<uintptr_t> (
+	    e.editor->getFrame ()->getPlatformFrame ()->getNativeHandle ()));
 	XWindowAttributes attributes;
 	ASSERT_NE (XGetWindowAttributes (display, child, &attributes), 0);
 	EXPECT_EQ (attributes.width, kWidth);
@@ -180,7 +187,8 @@ TEST (EditorX11, OpensInTheHostWindowAndFollowsTheMouseAndTheMeters)
 	Shot first = e.shot ();
 	ASSERT_EQ (first.width, kWidth);
 	if (std::getenv ("FERROWIND_DEBUG_SHOT"))
-		host.savePNG (first.pixels, first.width, first.height, std::getenv ("FERROWIND_DEBUG_SHOT"));
+		host.savePNG (first.pixels, first.width, first.height,
+		              std::getenv ("FERROWIND_DEBUG_SHOT"));
 	double distance;
 	EXPECT_EQ (bestKnobFrame (first, distance), static_cast<int> (std::floor (0.3 * 79)));
 	EXPECT_LT (distance, 2.0);
@@ -199,23 +207,26 @@ TEST (EditorX11, OpensInTheHostWindowAndFollowsTheMouseAndTheMeters)
 			last = c.value;
 	EXPECT_NEAR (last, 0.5, 0.011);
 	host.run (150);
-	EXPECT_EQ (bestKnobFrame (e.shot (), distance), static_cast<int> (std::floor (f.controller->getParamNormalized (0) * 79)));
+	EXPECT_EQ (bestKnobFrame (e.shot (), distance),
+	           static_cast<int> (std::floor (f.controller->getParamNormalized (0) * 79)));
 
 	// The Cab menu's last entry sets Cab to 11.
 	f.handler.calls.clear ();
 	ASSERT_TRUE (xdotool ("mousemove --sync 317 180 click 1"));
-	ASSERT_TRUE (host.runUntil ([&] { return e.editor->getFrame ()->getModalView () != nullptr; }, 2000));
+	ASSERT_TRUE (
+	    host.runUntil ([&] { return e.editor->getFrame ()->getModalView () != nullptr; }, 2000));
 	auto* overlay = dynamic_cast<COptionMenuOverlay*> (e.editor->getFrame ()->getModalView ());
 	ASSERT_NE (overlay, nullptr);
 	host.run (150);
 	Shot menuShot = e.shot ();
 	CPoint lastEntry = overlay->getEntryRect (11).getCenter ();
 	char args[128];
-	std::snprintf (args, sizeof (args), "mousemove --sync %d %d click 1", static_cast<int> (lastEntry.x),
-	               static_cast<int> (lastEntry.y));
+	std::snprintf (args, sizeof (args), "mousemove --sync %d %d click 1",
+	               static_cast<int> (lastEntry.x), static_cast<int> (lastEntry.y));
 	ASSERT_TRUE (xdotool (args));
 	ASSERT_TRUE (host.runUntil ([&] { return f.handler.count ('p', 25) > 0; }, 2000));
-	EXPECT_EQ (f.controller->getParameterObject (25)->toPlain (f.controller->getParamNormalized (25)), 11);
+	EXPECT_EQ (
+	    f.controller->getParameterObject (25)->toPlain (f.controller->getParamNormalized (25)), 11);
 	EXPECT_EQ (e.editor->getFrame ()->getModalView (), nullptr);
 
 	// An InL meter fed -20 dB RMS settles at (20 log10 0.1 + 60) / 60 = 2/3 of the scale:
@@ -233,7 +244,8 @@ TEST (EditorX11, OpensInTheHostWindowAndFollowsTheMouseAndTheMeters)
 	int litLeds = 0, checkedRows = 0;
 	for (int y = 0; y < 85; ++y)
 	{
-		uint32_t onPixel = on.at (8, y), offPixel = off.at (8, y), seen = meters.at (57 + 8, 65 + y);
+		uint32_t onPixel = on.at (8, y), offPixel = off.at (8, y),
+		         seen = meters.at (57 + 8, 65 + y);
 		if (onPixel == offPixel)
 			continue;
 		++checkedRows;

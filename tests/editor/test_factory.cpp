@@ -37,16 +37,24 @@ UIAttributes attributes (std::initializer_list<std::pair<const char*, const char
 
 UIAttributes meterAttributes (const char* tag = "InL")
 {
-	return attributes ({{"origin", "7, 0"}, {"size", "17, 85"}, {"bitmap", "vuledon"}, {"off-bitmap", "vuledoff"},
-	                    {"num-led", "20"}, {"control-tag", tag}});
+	return attributes ({{"origin", "7, 0"},
+	                    {"size", "17, 85"},
+	                    {"bitmap", "vuledon"},
+	                    {"off-bitmap", "vuledoff"},
+	                    {"num-led", "20"},
+	                    {"control-tag", tag}});
 }
 
 struct FactoryFixture : CEditorFixture
 {
-	FactoryFixture () : description (FERROWIND_UI_RESOURCES_DIR, "vuri.uidesc") { description.parse (); }
+	FactoryFixture () : description (FERROWIND_UI_RESOURCES_DIR, "vuri.uidesc")
+	{
+		description.parse ();
+	}
 	std::unique_ptr<CView> create (const char* name, const UIAttributes& a)
 	{
-		return std::unique_ptr<CView> (controller->m_editorSide.createCustomView (name, a, &description, nullptr));
+		return std::unique_ptr<CView> (
+		    controller->m_editorSide.createCustomView (name, a, &description, nullptr));
 	}
 	UIDescription description;
 };
@@ -227,12 +235,17 @@ TEST (CustomViewFactory, EngineReceivesTheViewsAttributes)
 TEST (CustomViewFactory, ButtonsPadsAndUnitsViews)
 {
 	FactoryFixture f;
-	const std::pair<const char*, int32_t> kicks[] = {
-		{"VuriKickButton", 1}, {"VuriKickButtonU", 1}, {"VuriKickButtonD", 2}, {"VuriKickButtonDU", 0}};
+	const std::pair<const char*, int32_t> kicks[] = {{"VuriKickButton", 1},
+	                                                 {"VuriKickButtonU", 1},
+	                                                 {"VuriKickButtonD", 2},
+	                                                 {"VuriKickButtonDU", 0}};
 	for (const auto& [name, mode] : kicks)
 	{
-		auto view = f.create (name, attributes ({{"origin", "1, 2"}, {"size", "42, 42"}, {"bitmap", "medtoggleswitch"},
-		                                         {"control-tag", "Gain"}, {"background-offset", "0, 42"}}));
+		auto view = f.create (name, attributes ({{"origin", "1, 2"},
+		                                         {"size", "42, 42"},
+		                                         {"bitmap", "medtoggleswitch"},
+		                                         {"control-tag", "Gain"},
+		                                         {"background-offset", "0, 42"}}));
 		auto* kick = dynamic_cast<CKickButtonEx*> (view.get ());
 		ASSERT_NE (kick, nullptr) << name;
 		EXPECT_EQ (kick->m_nKickMode, mode) << name;
@@ -243,8 +256,11 @@ TEST (CustomViewFactory, ButtonsPadsAndUnitsViews)
 	}
 	for (const char* name : {"TrackPad", "Joystick"})
 	{
-		auto view = f.create (name, attributes ({{"origin", "0, 0"}, {"size", "100, 100"}, {"back-color", "Navy"},
-		                                         {"round-rect-radius", "12"}, {"style-round-rect", "true"}}));
+		auto view = f.create (name, attributes ({{"origin", "0, 0"},
+		                                         {"size", "100, 100"},
+		                                         {"back-color", "Navy"},
+		                                         {"round-rect-radius", "12"},
+		                                         {"style-round-rect", "true"}}));
 		auto* pad = dynamic_cast<CXYPadEx*> (view.get ());
 		ASSERT_NE (pad, nullptr) << name;
 		EXPECT_EQ (pad->m_bJoystick, std::string (name) == "Joystick");
@@ -254,14 +270,17 @@ TEST (CustomViewFactory, ButtonsPadsAndUnitsViews)
 		EXPECT_TRUE (pad->getStyle () & CParamDisplay::kRoundRectStyle);
 		EXPECT_FALSE (pad->getStyle () & CParamDisplay::kNoFrame);
 	}
-	auto label = f.create ("UnitsLabel", attributes ({{"origin", "0, 0"}, {"size", "60, 16"}, {"title", "x"},
-	                                                  {"control-tag", "TS Freq"}}));
+	auto label = f.create (
+	    "UnitsLabel",
+	    attributes (
+	        {{"origin", "0, 0"}, {"size", "60, 16"}, {"title", "x"}, {"control-tag", "TS Freq"}}));
 	auto* units = dynamic_cast<CTextLabelEx*> (label.get ());
 	ASSERT_NE (units, nullptr);
 	EXPECT_EQ (units->getUnits (), "Hz");
 	EXPECT_EQ (units->getTag (), 13);
 	// A tag without an engine record gets no view.
-	EXPECT_EQ (f.create ("UnitsEdit", attributes ({{"origin", "0, 0"}, {"size", "60, 16"},
+	EXPECT_EQ (f.create ("UnitsEdit", attributes ({{"origin", "0, 0"},
+	                                               {"size", "60, 16"},
 	                                               {"control-tag", "JOYSTICK_X"}})),
 	           nullptr);
 }
@@ -289,7 +308,8 @@ TEST (SubControllers, PadControllersBindTheNamedParameters)
 		ASSERT_EQ (pad != nullptr, c.created) << c.name;
 		if (!pad)
 			continue;
-		EXPECT_EQ (dynamic_cast<CPadControllerEx*> (pad) != nullptr, std::string (c.name) != "VectorJoystick");
+		EXPECT_EQ (dynamic_cast<CPadControllerEx*> (pad) != nullptr,
+		           std::string (c.name) != "VectorJoystick");
 		ASSERT_NE (pad->getXParameter (), nullptr) << c.name;
 		ASSERT_NE (pad->getYParameter (), nullptr) << c.name;
 		EXPECT_EQ (pad->getXParameter ()->getInfo ().id, c.x);
@@ -358,17 +378,18 @@ TEST (EditorKnobMode, FollowsTheEngineOptionOrTheHost)
 	Steinberg::IPlugView* view = f.controller->createView ("editor");
 	auto* editor = dynamic_cast<VST3EditorEx*> (view);
 	ASSERT_NE (editor, nullptr);
-	const std::pair<int32_t, int32_t> own[] = {{0, kCircularMode}, {1, kRelativCircularMode}, {2, kLinearMode},
-	                                           {9, kLinearMode}};
+	const std::pair<int32_t, int32_t> own[] = {
+	    {0, kCircularMode}, {1, kRelativCircularMode}, {2, kLinearMode}, {9, kLinearMode}};
 	for (const auto& [mode, expected] : own)
 	{
 		editor->m_nKnobMode = mode;
 		EXPECT_EQ (editor->getKnobMode (), expected) << mode;
 	}
 	editor->m_nKnobMode = 3;
-	const std::pair<Steinberg::Vst::KnobMode, int32_t> host[] = {{Steinberg::Vst::kCircularMode, kCircularMode},
-	                                                            {Steinberg::Vst::kRelativCircularMode, kRelativCircularMode},
-	                                                            {Steinberg::Vst::kLinearMode, kLinearMode}};
+	const std::pair<Steinberg::Vst::KnobMode, int32_t> host[] = {
+	    {Steinberg::Vst::kCircularMode, kCircularMode},
+	    {Steinberg::Vst::kRelativCircularMode, kRelativCircularMode},
+	    {Steinberg::Vst::kLinearMode, kLinearMode}};
 	for (const auto& [mode, expected] : host)
 	{
 		f.controller->setKnobMode (mode);
@@ -409,7 +430,8 @@ TEST (EditorEdits, KnobAndMenuEditsReachTheHostAndLinkedControlsFollow)
 	ASSERT_NE (cab.view, nullptr);
 	cab.view->selectEntry (cab.view->getNbEntries () - 1);
 	EXPECT_DOUBLE_EQ (f.controller->getParamNormalized (25), 1.0);
-	EXPECT_EQ (f.controller->getParameterObject (25)->toPlain (f.controller->getParamNormalized (25)), 11);
+	EXPECT_EQ (
+	    f.controller->getParameterObject (25)->toPlain (f.controller->getParamNormalized (25)), 11);
 	EXPECT_EQ (engine.m_linkQueries.back (), 25u);
 
 	// A host change moves the knob on the next tick.

@@ -24,7 +24,8 @@ TEST (MeterDetector, CoefficientsFollowRateAndTimes)
 		float rate, attack, release;
 		bool analog;
 	};
-	const Case cases[] = {{20, 10, 200, true}, {20, 10, 200, false}, {44100, 1, 500, true}, {50, 40, 1000, false}};
+	const Case cases[] = {
+	    {20, 10, 200, true}, {20, 10, 200, false}, {44100, 1, 500, true}, {50, 40, 1000, false}};
 	for (const auto& c : cases)
 	{
 		CMeterDetector d;
@@ -79,8 +80,8 @@ TEST (MeterDetector, DefaultsFollowTheClampedInput)
 		uint32_t mode;
 		float in, out;
 	};
-	const Case cases[] = {{0, 0.3f, 0.3f}, {0, 1.5f, 1.f}, {0, -0.4f, 0.4f}, {1, 0.5f, 0.25f}, {2, 0.5f, 0.5f},
-	                      {2, -2.f, 1.f}};
+	const Case cases[] = {{0, 0.3f, 0.3f},  {0, 1.5f, 1.f},  {0, -0.4f, 0.4f},
+	                      {1, 0.5f, 0.25f}, {2, 0.5f, 0.5f}, {2, -2.f, 1.f}};
 	for (const auto& c : cases)
 	{
 		CMeterDetector d;

@@ -20,7 +20,8 @@ SharedBitmap solid (int w, int h, uint32_t rgb)
 {
 	cairo_surface_t* s = cairo_image_surface_create (CAIRO_FORMAT_ARGB32, w, h);
 	cairo_t* cr = cairo_create (s);
-	cairo_set_source_rgb (cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0);
+	cairo_set_source_rgb (cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0,
+	                      (rgb & 0xff) / 255.0);
 	cairo_paint (cr);
 	cairo_destroy (cr);
 	return std::make_shared<CBitmap> (std::make_shared<CCairoBitmap> (s));
@@ -75,8 +76,8 @@ TEST (LedMeter, VerticalNormalLightsWholeLedStepsFromTheBottom)
 	const Case cases[] = {{1.f, 85}, {0.02f, 0}, {0.03f, 4}, {0.5f, 42}, {0.25f, 21}, {0.f, 0}};
 	for (const auto& c : cases)
 	{
-		CVuMeterEx meter (CRect (0, 0, 17, 85), solid (17, 85, kOn), solid (17, 85, kOff), 20, false, false,
-		                  CVuMeter::kVertical);
+		CVuMeterEx meter (CRect (0, 0, 17, 85), solid (17, 85, kOn), solid (17, 85, kOff), 20,
+		                  false, false, CVuMeter::kVertical);
 		meter.setValue (c.v);
 		Drawn d = draw (meter, 17, 85);
 		EXPECT_EQ (countRows (d, 8, 85, kOn), c.litRows) << c.v;
@@ -90,8 +91,8 @@ TEST (LedMeter, VerticalNormalLightsWholeLedStepsFromTheBottom)
 
 TEST (LedMeter, InvertedVerticalLightsFromTheTop)
 {
-	CVuMeterEx meter (CRect (0, 0, 17, 85), solid (17, 85, kOn), solid (17, 85, kOff), 20, true, false,
-	                  CVuMeter::kVertical);
+	CVuMeterEx meter (CRect (0, 0, 17, 85), solid (17, 85, kOn), solid (17, 85, kOff), 20, true,
+	                  false, CVuMeter::kVertical);
 	meter.setValue (0.25f);
 	Drawn d = draw (meter, 17, 85);
 	EXPECT_EQ (countRows (d, 8, 85, kOn), 21);
@@ -104,8 +105,8 @@ TEST (LedMeter, HorizontalMetersLightFromTheirStartSide)
 {
 	for (bool inverted : {false, true})
 	{
-		CVuMeterEx meter (CRect (0, 0, 85, 17), solid (85, 17, kOn), solid (85, 17, kOff), 20, inverted, false,
-		                  CVuMeter::kHorizontal);
+		CVuMeterEx meter (CRect (0, 0, 85, 17), solid (85, 17, kOn), solid (85, 17, kOff), 20,
+		                  inverted, false, CVuMeter::kHorizontal);
 		meter.setValue (0.5f);
 		Drawn d = draw (meter, 85, 17);
 		int lit = 0;
@@ -119,9 +120,10 @@ TEST (LedMeter, HorizontalMetersLightFromTheirStartSide)
 
 TEST (LedMeter, TwoLedsAreALampWithoutDecay)
 {
-	CVuMeterEx meter (CRect (0, 0, 17, 85), solid (17, 85, kOn), solid (17, 85, kOff), 2, false, false,
-	                  CVuMeter::kVertical);
-	const std::pair<float, uint32_t> steps[] = {{0.6f, kOn}, {0.4f, kOff}, {0.5f, kOn}, {0.49f, kOff}};
+	CVuMeterEx meter (CRect (0, 0, 17, 85), solid (17, 85, kOn), solid (17, 85, kOff), 2, false,
+	                  false, CVuMeter::kVertical);
+	const std::pair<float, uint32_t> steps[] = {
+	    {0.6f, kOn}, {0.4f, kOff}, {0.5f, kOn}, {0.49f, kOff}};
 	for (const auto& [v, colour] : steps)
 	{
 		meter.setValue (v);
@@ -132,8 +134,8 @@ TEST (LedMeter, TwoLedsAreALampWithoutDecay)
 
 TEST (LedMeter, FallsByTheDecreaseStepPerDrawing)
 {
-	CVuMeterEx meter (CRect (0, 0, 17, 85), solid (17, 85, kOn), solid (17, 85, kOff), 20, false, false,
-	                  CVuMeter::kVertical);
+	CVuMeterEx meter (CRect (0, 0, 17, 85), solid (17, 85, kOn), solid (17, 85, kOff), 20, false,
+	                  false, CVuMeter::kVertical);
 	meter.setDecreaseStepValue (0.1f);
 	meter.setValue (1.f);
 	draw (meter, 17, 85);
@@ -146,7 +148,8 @@ TEST (LedMeter, FallsByTheDecreaseStepPerDrawing)
 
 TEST (LedMeter, WithoutOnBitmapDrawsNothing)
 {
-	CVuMeterEx meter (CRect (0, 0, 17, 85), nullptr, solid (17, 85, kOff), 20, false, false, CVuMeter::kVertical);
+	CVuMeterEx meter (CRect (0, 0, 17, 85), nullptr, solid (17, 85, kOff), 20, false, false,
+	                  CVuMeter::kVertical);
 	meter.setValue (0.7f);
 	EXPECT_EQ (countRows (draw (meter, 17, 85), 8, 85, kEmpty), 85);
 }
@@ -160,15 +163,17 @@ TEST (AnalogMeter, SelectsTheSubImageOfTheDetectedValue)
 		int subImage;
 	};
 	// floor(p (M - 1)), p = v, or Z / M - v Z / M for the inverted variant (Z = 52, M = 80).
-	const Case cases[] = {{false, 1.f, 79}, {false, 0.f, 0}, {false, 0.5f, 39}, {true, 0.f, 51}, {true, 1.f, 0}};
+	const Case cases[] = {
+	    {false, 1.f, 79}, {false, 0.f, 0}, {false, 0.5f, 39}, {true, 0.f, 51}, {true, 1.f, 0}};
 	for (const auto& c : cases)
 	{
-		CVuMeterEx meter (CRect (0, 0, 10, 5), strip (10, 5, 80), solid (10, 5, kOff), 80, c.inverted, true,
-		                  CVuMeter::kVertical);
+		CVuMeterEx meter (CRect (0, 0, 10, 5), strip (10, 5, 80), solid (10, 5, kOff), 80,
+		                  c.inverted, true, CVuMeter::kVertical);
 		meter.m_dImageHeight = 5;
 		meter.m_dImageCount = 80;
 		meter.setValue (c.v);
 		Drawn d = draw (meter, 10, 5);
-		EXPECT_EQ (d.at (5, 2) >> 16, static_cast<uint32_t> (3 * c.subImage)) << c.inverted << " " << c.v;
+		EXPECT_EQ (d.at (5, 2) >> 16, static_cast<uint32_t> (3 * c.subImage))
+		    << c.inverted << " " << c.v;
 	}
 }

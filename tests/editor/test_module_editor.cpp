@@ -86,8 +86,9 @@ TEST (ModuleEditor, OpensAtItsFixedSizeAndEditsReachTheHost)
 	EXPECT_EQ (size.getHeight (), 325);
 	EXPECT_EQ (view->canResize (), kResultFalse);
 	view->setFrame (&host);
-	ASSERT_EQ (view->attached (reinterpret_cast<void*> (host.getWindow ()), kPlatformTypeX11EmbedWindowID),
-	           kResultOk);
+	ASSERT_EQ (
+	    view->attached (reinterpret_cast<void*> (host.getWindow ()), kPlatformTypeX11EmbedWindowID),
+	    kResultOk);
 	EXPECT_EQ (host.timerCount (), 1);
 
 	// The meters follow the audio through the host's parameter updates.
@@ -160,7 +161,8 @@ TEST (ModuleEditor, SurvivesTheHostDestroyingItsWindowFirstAndKeepsItsSize)
 		CTestHost host (855, 325);
 		ASSERT_TRUE (host.isValid ());
 		view->setFrame (&host);
-		ASSERT_EQ (view->attached (reinterpret_cast<void*> (host.getWindow ()), kPlatformTypeX11EmbedWindowID),
+		ASSERT_EQ (view->attached (reinterpret_cast<void*> (host.getWindow ()),
+		                           kPlatformTypeX11EmbedWindowID),
 		           kResultOk);
 		host.run (200);
 		hostWindow = host.getWindow ();

@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
 	static HostApplication host;
 	static auto* component = [] {
-		auto* processor = static_cast<IAudioProcessor*> (Rave2RAV3::Processor::createInstance (nullptr));
+		auto* processor =
+		    static_cast<IAudioProcessor*> (Rave2RAV3::Processor::createInstance (nullptr));
 		IComponent* c = nullptr;
 		processor->queryInterface (IComponent::iid, reinterpret_cast<void**> (&c));
 		processor->release ();

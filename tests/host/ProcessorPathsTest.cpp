@@ -87,7 +87,8 @@ protected:
 
 	bool called (const std::string& line) const
 	{
-		return std::find (engine->calls.begin (), engine->calls.end (), line) != engine->calls.end ();
+		return std::find (engine->calls.begin (), engine->calls.end (), line) !=
+		       engine->calls.end ();
 	}
 
 	HostApplication host;

@@ -26,7 +26,8 @@ TEST (Demo, RecordingsAreDeterministicMono48kAtMinus6dB)
 	for (const auto& f : files)
 	{
 		// The build generated the same bytes.
-		EXPECT_EQ (readBytes (dir.path (f.name)), readBytes (std::string (FERROWIND_DEMO_DIR) + "/" + f.name))
+		EXPECT_EQ (readBytes (dir.path (f.name)),
+		           readBytes (std::string (FERROWIND_DEMO_DIR) + "/" + f.name))
 		    << f.name;
 		const Audio audio = readAudio (dir.path (f.name));
 		EXPECT_EQ (audio.info.samplerate, 48000);
@@ -99,8 +100,11 @@ TEST (Demo, LoudnessMeterReadsReferenceSines)
 		double silenceSeconds;
 		double expected;
 	} cases[] = {
-	    {48000, 1, 1.0, 0, -3.01}, {44100, 1, 1.0, 0, -3.01}, {96000, 2, 1.0, 0, 0.0},
-	    {48000, 1, 0.1, 0, -23.01}, {48000, 1, 0.1, 5, -23.01 + 10 * std::log10 (48.5 / 50)},
+	    {48000, 1, 1.0, 0, -3.01},
+	    {44100, 1, 1.0, 0, -3.01},
+	    {96000, 2, 1.0, 0, 0.0},
+	    {48000, 1, 0.1, 0, -23.01},
+	    {48000, 1, 0.1, 5, -23.01 + 10 * std::log10 (48.5 / 50)},
 	};
 	for (const auto& c : cases)
 	{
@@ -110,8 +114,8 @@ TEST (Demo, LoudnessMeterReadsReferenceSines)
 		std::vector<float> frames (static_cast<size_t> ((tone + silence) * c.channels), 0.0f);
 		for (long long i = 0; i < tone; ++i)
 			for (int ch = 0; ch < c.channels; ++ch)
-				frames[static_cast<size_t> (i * c.channels + ch)] =
-				    static_cast<float> (c.amplitude * std::sin (2 * std::numbers::pi * 997 * double (i) / c.rate));
+				frames[static_cast<size_t> (i * c.channels + ch)] = static_cast<float> (
+				    c.amplitude * std::sin (2 * std::numbers::pi * 997 * double (i) / c.rate));
 		meter.add (frames.data (), tone + silence);
 		EXPECT_NEAR (meter.integratedLoudness (), c.expected, 0.05) << c.rate << " " << c.channels;
 		EXPECT_NEAR (meter.peakDb (), 20 * std::log10 (c.amplitude), 0.01);

@@ -36,15 +36,63 @@ TEST (RenderAudio, OutputKeepsRateChannelsAndFormat)
 		std::vector<std::string> extra;
 		int expectedFormat;
 	} cases[] = {
-	    {"a.wav", "a-out.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, {}, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
-	    {"b.flac", "b-out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 48000, 2, {}, SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
-	    {"c.aiff", "c-out.aiff", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, 96000, 2, {}, SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
-	    {"d.ogg", "d-out.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 48000, 1, {}, SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+	    {"a.wav",
+	     "a-out.wav",
+	     SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+	     44100,
+	     1,
+	     {},
+	     SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+	    {"b.flac",
+	     "b-out.flac",
+	     SF_FORMAT_FLAC | SF_FORMAT_PCM_24,
+	     48000,
+	     2,
+	     {},
+	     SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+	    {"c.aiff",
+	     "c-out.aiff",
+	     SF_FORMAT_AIFF | SF_FORMAT_FLOAT,
+	     96000,
+	     2,
+	     {},
+	     SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
+	    {"d.ogg",
+	     "d-out.ogg",
+	     SF_FORMAT_OGG | SF_FORMAT_VORBIS,
+	     48000,
+	     1,
+	     {},
+	     SF_FORMAT_OGG | SF_FORMAT_VORBIS},
 	    // --format overrides the sample format; the output's name chooses the container.
-	    {"e.wav", "e-out.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, {"--format", "24"}, SF_FORMAT_WAV | SF_FORMAT_PCM_24},
-	    {"f.wav", "f-out.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 1, {"--format", "float"}, SF_FORMAT_WAV | SF_FORMAT_FLOAT},
-	    {"g.wav", "g-out.flac", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, {"--format", "16"}, SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
-	    {"h.wav", "h-out.flac", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, {}, SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+	    {"e.wav",
+	     "e-out.wav",
+	     SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+	     48000,
+	     2,
+	     {"--format", "24"},
+	     SF_FORMAT_WAV | SF_FORMAT_PCM_24},
+	    {"f.wav",
+	     "f-out.wav",
+	     SF_FORMAT_WAV | SF_FORMAT_PCM_24,
+	     48000,
+	     1,
+	     {"--format", "float"},
+	     SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+	    {"g.wav",
+	     "g-out.flac",
+	     SF_FORMAT_WAV | SF_FORMAT_FLOAT,
+	     48000,
+	     1,
+	     {"--format", "16"},
+	     SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+	    {"h.wav",
+	     "h-out.flac",
+	     SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+	     48000,
+	     1,
+	     {},
+	     SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
 	};
 	TempDir dir;
 	for (const auto& c : cases)
@@ -59,7 +107,8 @@ TEST (RenderAudio, OutputKeepsRateChannelsAndFormat)
 		const Audio out = readAudio (dir.path (c.output));
 		EXPECT_EQ (out.info.samplerate, c.rate) << c.input;
 		EXPECT_EQ (out.info.channels, c.channels) << c.input;
-		EXPECT_EQ (out.info.format & (SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMASK), c.expectedFormat) << c.input;
+		EXPECT_EQ (out.info.format & (SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMASK), c.expectedFormat)
+		    << c.input;
 		// Trimmed by the latency, run on for the plug-in's own tail.
 		const auto report = askPlugIn (c.rate, c.channels, false);
 		EXPECT_EQ (out.frames (), frames + static_cast<long long> (report.tail)) << c.input;
@@ -87,18 +136,20 @@ TEST (RenderAudio, LatencyTrimLinesBypassedOutputUpWithTheInput)
 			const auto input = impulses (channels, frames);
 			writeAudio (dir.path ("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, input);
 			const unsigned latency = askPlugIn (48000, channels, cabSwitch[1] == 'N').latency;
-			const std::vector<std::string> settings = {"--set", "Bypass=1", "--set",
-			                                           std::string ("Cab Sw=") + cabSwitch, "--tail", "0"};
+			const std::vector<std::string> settings = {
+			    "--set", "Bypass=1", "--set", std::string ("Cab Sw=") + cabSwitch, "--tail", "0"};
 
 			auto args = settings;
 			args.insert (args.end (), {dir.path ("in.wav"), dir.path ("trimmed.wav")});
 			ASSERT_EQ (render (args).code, 0);
 			const Audio trimmed = readAudio (dir.path ("trimmed.wav"));
 			ASSERT_EQ (trimmed.frames (), frames);
-			EXPECT_EQ (trimmed.channels, input) << "bypass with trim is the input, sample for sample";
+			EXPECT_EQ (trimmed.channels, input)
+			    << "bypass with trim is the input, sample for sample";
 
 			args = settings;
-			args.insert (args.end (), {"--no-latency-trim", dir.path ("in.wav"), dir.path ("kept.wav")});
+			args.insert (args.end (),
+			             {"--no-latency-trim", dir.path ("in.wav"), dir.path ("kept.wav")});
 			ASSERT_EQ (render (args).code, 0);
 			const Audio kept = readAudio (dir.path ("kept.wav"));
 			ASSERT_EQ (kept.frames (), frames + static_cast<long long> (latency));
@@ -106,7 +157,8 @@ TEST (RenderAudio, LatencyTrimLinesBypassedOutputUpWithTheInput)
 			{
 				for (unsigned i = 0; i < latency; ++i)
 					ASSERT_EQ (kept.channels[c][i], 0.0f) << i;
-				EXPECT_TRUE (std::equal (input[c].begin (), input[c].end (), kept.channels[c].begin () + latency));
+				EXPECT_TRUE (std::equal (input[c].begin (), input[c].end (),
+				                         kept.channels[c].begin () + latency));
 			}
 		}
 }
@@ -115,7 +167,8 @@ TEST (RenderAudio, TailAndBlockSize)
 {
 	TempDir dir;
 	const int frames = 12000;
-	writeAudio (dir.path ("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, testSignal (2, frames));
+	writeAudio (dir.path ("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000,
+	            testSignal (2, frames));
 	const struct
 	{
 		std::vector<std::string> args;
@@ -143,10 +196,13 @@ TEST (RenderAudio, TailAndBlockSize)
 TEST (RenderAudio, BatchRendersEachInputIntoTheFolder)
 {
 	TempDir dir;
-	writeAudio (dir.path ("one.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, testSignal (1, 4800, 1));
-	writeAudio (dir.path ("two.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, testSignal (2, 4410, 2));
+	writeAudio (dir.path ("one.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000,
+	            testSignal (1, 4800, 1));
+	writeAudio (dir.path ("two.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100,
+	            testSignal (2, 4410, 2));
 	const std::string outDir = dir.path ("rendered/deeper");
-	const auto r = render ({"--preset", "2", "--out-dir", outDir, dir.path ("one.wav"), dir.path ("two.flac")});
+	const auto r = render (
+	    {"--preset", "2", "--out-dir", outDir, dir.path ("one.wav"), dir.path ("two.flac")});
 	ASSERT_EQ (r.code, 0) << r.err;
 	const auto reported = lines (r.err);
 	ASSERT_EQ (reported.size (), 2u) << "one line per file when stderr is no terminal";
@@ -156,7 +212,10 @@ TEST (RenderAudio, BatchRendersEachInputIntoTheFolder)
 	// Each output is what a single render of that file gives.
 	for (const char* name : {"one.wav", "two.flac"})
 	{
-		ASSERT_EQ (render ({"-q", "--preset", "2", dir.path (name), dir.path (std::string ("single-") + name)}).code, 0);
+		ASSERT_EQ (render ({"-q", "--preset", "2", dir.path (name),
+		                    dir.path (std::string ("single-") + name)})
+		               .code,
+		           0);
 		const Audio batch = readAudio (outDir + "/" + name);
 		const Audio single = readAudio (dir.path (std::string ("single-") + name));
 		EXPECT_EQ (batch.info.format, single.info.format) << name;
@@ -165,7 +224,8 @@ TEST (RenderAudio, BatchRendersEachInputIntoTheFolder)
 	}
 
 	// A bad file fails alone: the others are written, the exit code says a file was bad.
-	const auto partial = render ({"-q", "--out-dir", dir.path ("again"), dir.path ("missing.wav"), dir.path ("one.wav")});
+	const auto partial = render (
+	    {"-q", "--out-dir", dir.path ("again"), dir.path ("missing.wav"), dir.path ("one.wav")});
 	EXPECT_EQ (partial.code, 3);
 	EXPECT_EQ (lines (partial.err).size (), 1u) << partial.err;
 	EXPECT_NE (partial.err.find ("missing.wav"), std::string::npos);
@@ -208,7 +268,8 @@ std::string renderOnTerminal (const std::vector<std::string>& args)
 TEST (RenderAudio, ProgressBarOnlyOnATerminal)
 {
 	TempDir dir;
-	writeAudio (dir.path ("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, testSignal (1, 48000));
+	writeAudio (dir.path ("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000,
+	            testSignal (1, 48000));
 	const std::string shown = renderOnTerminal ({dir.path ("in.wav"), dir.path ("out.wav")});
 	EXPECT_NE (shown.find ("%"), std::string::npos) << shown;
 	EXPECT_NE (shown.find ("realtime"), std::string::npos) << shown;
@@ -224,8 +285,8 @@ TEST (RenderAudio, InterruptedRenderLeavesNoFile)
 	const std::string tool = FERROWIND_RENDER_TOOL;
 	const std::string input = dir.path ("in.wav");
 	const std::string output = dir.path ("out.wav");
-	const char* argv[] = {tool.c_str (), "--plugin", kPlugIn.c_str (), "-q", "--tail", "3600",
-	                      input.c_str (), output.c_str (), nullptr};
+	const char* argv[] = {tool.c_str (), "--plugin",     kPlugIn.c_str (), "-q",   "--tail",
+	                      "3600",        input.c_str (), output.c_str (),  nullptr};
 	const pid_t pid = fork ();
 	if (pid == 0)
 	{

@@ -19,7 +19,8 @@ TEST (RenderErrors, EachBadInputHasItsExitCodeAndLeavesNoOutput)
 	const std::string in = dir.path ("in.wav");
 	const std::string out = dir.path ("out.wav");
 	writeAudio (in, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, testSignal (2, 4800));
-	writeAudio (dir.path ("three.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, testSignal (3, 480));
+	writeAudio (dir.path ("three.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000,
+	            testSignal (3, 480));
 	writeBytes (dir.path ("text.wav"), {'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o'});
 	writeBytes (dir.path ("broken.so"), {'n', 'o', 't', ' ', 'E', 'L', 'F'});
 	{
@@ -33,7 +34,8 @@ TEST (RenderErrors, EachBadInputHasItsExitCodeAndLeavesNoOutput)
 		component->release ();
 		file->release ();
 	}
-	writeBytes (dir.path ("short.bin"), std::vector<char> (100, 0)); // a chunk cut off in the controls
+	writeBytes (dir.path ("short.bin"),
+	            std::vector<char> (100, 0)); // a chunk cut off in the controls
 	const auto before = dir.list ();
 
 	const struct

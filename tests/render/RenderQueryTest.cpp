@@ -22,24 +22,76 @@ const struct
 	uint32_t id;
 	const char* title;
 } kParameters[] = {
-    {0, "Gain"},           {1, "Push 1"},         {2, "Push 2"},       {3, "Push 3"},
-    {4, "Push 4"},         {5, "Push 5"},         {6, "Push 6"},       {7, "Push 7"},
-    {8, "Push 8"},         {9, "Tubes"},          {10, "Filter Gain"}, {11, "LPFs Cutoff"},
-    {12, "Volume"},        {13, "TS Freq"},       {14, "Q"},           {15, "Tilt"},
-    {16, "MHP Freq"},      {17, "MHP Q"},         {18, "ByPassLPF45"}, {19, "Pre Cutoff"},
-    {20, "Left Cab"},      {21, "Right Cab"},     {22, "Bass"},        {23, "Treble"},
-    {24, "Trim"},          {25, "Cab"},           {26, "Width"},       {27, "Vol Lo"},
-    {28, "Vol Hi"},        {29, "FMV Bass"},      {30, "FMV Treble"},  {31, "FMV Mids"},
-    {32, "Mids"},          {33, "SlopeShift"},    {34, "Cab Vol L"},   {35, "Cab Vol R"},
-    {36, "TSModel"},       {37, "GuitarType"},    {38, "Cab Sw"},      {39, "OverDrive"},
-    {40, "StereoMono"},    {41, "LeftRight"},     {42, "TSM2"},        {43, "GSModel"},
-    {44, "Microphone"},    {45, "MicDistance"},   {46, "MicPosition"}, {47, "VintMod Sw"},
-    {48, "PA Push"},       {49, "MicEnvironment"}, {50, "Session"},    {51, "InL"},
-    {52, "OutL"},          {53, "InR"},           {54, "OutR"},        {0x8005, "VectorJoystick X"},
-    {0x8006, "VectorJoystick Y"}, {0x8000, "B1"}, {0x8001, "B2"},      {0x8002, "B3"},
-    {0x808, "Bypass"},     {0x800, "PitchBend"},  {0x802, "MIDI Vol"}, {0x803, "MIDI Pan"},
-    {0x801, "MIDI Mod Wheel"}, {0x804, "MIDI Expression"}, {0x806, "MIDI Channel Pressure"},
-    {0x805, "MIDI Sustain Pedal"}, {0x807, "All Notes Off"}, {0x70727374, "Factory Presets"},
+    {0, "Gain"},
+    {1, "Push 1"},
+    {2, "Push 2"},
+    {3, "Push 3"},
+    {4, "Push 4"},
+    {5, "Push 5"},
+    {6, "Push 6"},
+    {7, "Push 7"},
+    {8, "Push 8"},
+    {9, "Tubes"},
+    {10, "Filter Gain"},
+    {11, "LPFs Cutoff"},
+    {12, "Volume"},
+    {13, "TS Freq"},
+    {14, "Q"},
+    {15, "Tilt"},
+    {16, "MHP Freq"},
+    {17, "MHP Q"},
+    {18, "ByPassLPF45"},
+    {19, "Pre Cutoff"},
+    {20, "Left Cab"},
+    {21, "Right Cab"},
+    {22, "Bass"},
+    {23, "Treble"},
+    {24, "Trim"},
+    {25, "Cab"},
+    {26, "Width"},
+    {27, "Vol Lo"},
+    {28, "Vol Hi"},
+    {29, "FMV Bass"},
+    {30, "FMV Treble"},
+    {31, "FMV Mids"},
+    {32, "Mids"},
+    {33, "SlopeShift"},
+    {34, "Cab Vol L"},
+    {35, "Cab Vol R"},
+    {36, "TSModel"},
+    {37, "GuitarType"},
+    {38, "Cab Sw"},
+    {39, "OverDrive"},
+    {40, "StereoMono"},
+    {41, "LeftRight"},
+    {42, "TSM2"},
+    {43, "GSModel"},
+    {44, "Microphone"},
+    {45, "MicDistance"},
+    {46, "MicPosition"},
+    {47, "VintMod Sw"},
+    {48, "PA Push"},
+    {49, "MicEnvironment"},
+    {50, "Session"},
+    {51, "InL"},
+    {52, "OutL"},
+    {53, "InR"},
+    {54, "OutR"},
+    {0x8005, "VectorJoystick X"},
+    {0x8006, "VectorJoystick Y"},
+    {0x8000, "B1"},
+    {0x8001, "B2"},
+    {0x8002, "B3"},
+    {0x808, "Bypass"},
+    {0x800, "PitchBend"},
+    {0x802, "MIDI Vol"},
+    {0x803, "MIDI Pan"},
+    {0x801, "MIDI Mod Wheel"},
+    {0x804, "MIDI Expression"},
+    {0x806, "MIDI Channel Pressure"},
+    {0x805, "MIDI Sustain Pedal"},
+    {0x807, "All Notes Off"},
+    {0x70727374, "Factory Presets"},
 };
 
 const char* const kPresets[] = {
@@ -111,11 +163,11 @@ TEST (RenderQuery, ListParamsPrintsEveryParameterInHostOrder)
 		const char* defaultText;
 		int flags;
 	} columns[] = {
-	    {1 + 13, "Hz", 0, nullptr, 1},         // TS Freq
-	    {1 + 25, "", 11, "Cab1", 9},           // Cab: list of 12, automatable
-	    {1 + 37, "", 1, "GUITAR", 9},          // GuitarType
-	    {1 + 51, "", 0, nullptr, 2},           // InL: meter, read-only
-	    {1 + 60, "", 0, nullptr, 0x10001},     // Bypass
+	    {1 + 13, "Hz", 0, nullptr, 1},              // TS Freq
+	    {1 + 25, "", 11, "Cab1", 9},                // Cab: list of 12, automatable
+	    {1 + 37, "", 1, "GUITAR", 9},               // GuitarType
+	    {1 + 51, "", 0, nullptr, 2},                // InL: meter, read-only
+	    {1 + 60, "", 0, nullptr, 0x10001},          // Bypass
 	    {1 + 69, "", 12, "Factory Preset", 0x8008}, // Factory Presets
 	};
 	for (const auto& c : columns)
@@ -162,7 +214,7 @@ TEST (RenderQuery, DumpStateFollowsPresetAndSettings)
 	EXPECT_EQ (fresh[kBypassOffset], 0);
 	EXPECT_EQ (fresh[kBypassOffset + 1], 0);
 	EXPECT_FLOAT_EQ (floatAt (fresh, controlOffset (0)), 0.5f); // Gain default
-	EXPECT_EQ (u32At (fresh, controlOffset (9)), 3u);            // Tubes default
+	EXPECT_EQ (u32At (fresh, controlOffset (9)), 3u);           // Tubes default
 
 	const struct
 	{
@@ -171,17 +223,17 @@ TEST (RenderQuery, DumpStateFollowsPresetAndSettings)
 		bool isFloat;
 		double value;
 	} cases[] = {
-	    {{"--preset", "4"}, 37, false, 1},                          // GuitarType BASS
+	    {{"--preset", "4"}, 37, false, 1}, // GuitarType BASS
 	    {{"--preset", "NW Honk Low Guitar M"}, 37, false, 1},
-	    {{"--preset", "4"}, 25, false, 8},                          // Cab A1x12
-	    {{"--preset", "4"}, 0, true, 0.504272},                     // Gain
-	    {{"--preset", "OKV High Male Vocal"}, 38, false, 1},        // Cab Sw on
+	    {{"--preset", "4"}, 25, false, 8},                   // Cab A1x12
+	    {{"--preset", "4"}, 0, true, 0.504272},              // Gain
+	    {{"--preset", "OKV High Male Vocal"}, 38, false, 1}, // Cab Sw on
 	    {{"--set", "Cab=A1x12"}, 25, false, 8},
 	    {{"--set", "TSModel=HiFi_Symmetric"}, 36, false, 14},
 	    {{"--set", "Tubes=2"}, 9, false, 2},
 	    {{"--set", "TS Freq=1000 Hz"}, 13, true, 1000},
 	    {{"--set", "Gain=0.3"}, 0, true, 0.3},
-	    {{"--preset", "4", "--set", "Gain=0.3"}, 0, true, 0.3},     // --set wins over --preset
+	    {{"--preset", "4", "--set", "Gain=0.3"}, 0, true, 0.3}, // --set wins over --preset
 	    {{"--preset", "4", "--set", "Gain=0.3"}, 37, false, 1},
 	};
 	int n = 0;
@@ -210,7 +262,8 @@ std::vector<char> presetFile (const std::vector<char>& state, const Steinberg::F
 {
 	using namespace Steinberg;
 	auto* file = new MemoryStream;
-	auto* component = new MemoryStream (const_cast<char*> (state.data ()), static_cast<TSize> (state.size ()));
+	auto* component =
+	    new MemoryStream (const_cast<char*> (state.data ()), static_cast<TSize> (state.size ()));
 	EXPECT_TRUE (Vst::PresetFile::savePreset (file, classId, component));
 	std::vector<char> bytes (file->getData (), file->getData () + file->getSize ());
 	component->release ();
@@ -221,8 +274,8 @@ std::vector<char> presetFile (const std::vector<char>& state, const Steinberg::F
 TEST (RenderQuery, StateFilesRawAndPresetLoadBack)
 {
 	TempDir dir;
-	const auto wanted = dumpState (dir, {"--preset", "6", "--set", "Cab=S1x8", "--set", "Bypass=1"},
-	                               "wanted.bin");
+	const auto wanted =
+	    dumpState (dir, {"--preset", "6", "--set", "Cab=S1x8", "--set", "Bypass=1"}, "wanted.bin");
 	ASSERT_EQ (wanted.size (), kChunkSize);
 	ASSERT_NE (wanted, dumpState (dir, {}, "fresh.bin"));
 
@@ -245,8 +298,8 @@ TEST (RenderQuery, StateFilesRawAndPresetLoadBack)
 	EXPECT_EQ (readBytes (dir.path ("from-padded.bin")), wanted);
 
 	// --set applies after --state.
-	const auto changed = dumpState (dir, {"--state", dir.path ("wanted.bin"), "--set", "Cab=Cab2"},
-	                                "changed.bin");
+	const auto changed =
+	    dumpState (dir, {"--state", dir.path ("wanted.bin"), "--set", "Cab=Cab2"}, "changed.bin");
 	EXPECT_EQ (u32At (changed, controlOffset (25)), 1u);
 	EXPECT_EQ (changed[kBypassOffset], 1);
 

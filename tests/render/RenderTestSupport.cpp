@@ -45,8 +45,7 @@ ToolResult runProgram (const std::string& program, const std::vector<std::string
 	{
 		int status = 0;
 		while (waitpid (pid, &status, 0) < 0 && errno == EINTR)
-		{
-		}
+		{}
 		result.code = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
 	}
 	posix_spawn_file_actions_destroy (&actions);
@@ -127,7 +126,8 @@ Audio readAudio (const std::string& path)
 std::vector<char> readBytes (const std::string& path)
 {
 	std::ifstream in (path, std::ios::binary);
-	return std::vector<char> ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char> ());
+	return std::vector<char> ((std::istreambuf_iterator<char> (in)),
+	                          std::istreambuf_iterator<char> ());
 }
 
 void writeBytes (const std::string& path, const std::vector<char>& bytes)
@@ -158,7 +158,8 @@ std::vector<std::string> fields (const std::string& line, char separator)
 	for (;;)
 	{
 		const auto end = line.find (separator, start);
-		out.push_back (line.substr (start, end == std::string::npos ? std::string::npos : end - start));
+		out.push_back (
+		    line.substr (start, end == std::string::npos ? std::string::npos : end - start));
 		if (end == std::string::npos)
 			return out;
 		start = end + 1;
@@ -176,9 +177,10 @@ std::vector<std::vector<float>> testSignal (int channels, int frames, unsigned s
 			state = state * 1664525u + 1013904223u;
 			const double noise = double (state >> 8) / double (1u << 24) - 0.5;
 			const double t = double (i) / 48000.0;
-			out[c][i] = static_cast<float> (0.4 * std::sin (2 * std::numbers::pi * (110 + 200 * t) * t * (c + 1)) *
-			                                    std::exp (-2 * t) +
-			                                0.05 * noise);
+			out[c][i] = static_cast<float> (
+			    0.4 * std::sin (2 * std::numbers::pi * (110 + 200 * t) * t * (c + 1)) *
+			        std::exp (-2 * t) +
+			    0.05 * noise);
 		}
 	return out;
 }
@@ -208,7 +210,8 @@ PlugInReport askPlugIn (double rate, int channels, bool cabSwitch)
 	plug->start (rate, 512, channels, kOffline);
 	plug->inputChanges ().set (static_cast<ParamID> (id), value);
 	plug->flushParameters ();
-	PlugInReport report {plug->processor ()->getLatencySamples (), plug->processor ()->getTailSamples ()};
+	PlugInReport report {plug->processor ()->getLatencySamples (),
+	                     plug->processor ()->getTailSamples ()};
 	plug.reset ();
 	return report;
 }

@@ -41,10 +41,11 @@ struct Audio
 {
 	SF_INFO info {};
 	std::vector<std::vector<float>> channels;
-	long long frames () const { return channels.empty () ? 0 : (long long) channels[0].size (); }
+	long long frames () const { return channels.empty () ? 0 : (long long)channels[0].size (); }
 };
 
-void writeAudio (const std::string& path, int format, int rate, const std::vector<std::vector<float>>& channels);
+void writeAudio (const std::string& path, int format, int rate,
+                 const std::vector<std::vector<float>>& channels);
 Audio readAudio (const std::string& path);
 std::vector<char> readBytes (const std::string& path);
 void writeBytes (const std::string& path, const std::vector<char>& bytes);

@@ -27,12 +27,24 @@ TEST (UIDescriptionFile, ControlTagsNameTheEnginesControlsAndTheFurtherTags)
 {
 	UIDescription& d = realDescription ();
 	EXPECT_EQ (d.getControlTagNames ().size (), 94u);
-	const std::pair<const char*, int32_t> tags[] = {
-		{"Gain", 0},          {"Push 8", 8},          {"Cab", 25},          {"Cab Vol L", 34},
-		{"TSModel", 36},      {"VintMod Sw", 47},     {"Session", 50},      {"InL", 51},
-		{"OutR", 54},         {"ASSIGNBUTTON_1", 32768}, {"ASSIGNBUTTON_3", 32770}, {"JOYSTICK_X", 32773},
-		{"JOYSTICK_Y", 32774}, {"JOYSTICK", 32775},    {"TRACKPAD", 32776},  {"TAB_CTRL_0", 65536},
-		{"TAB_CTRL_31", 65567}, {"NoSuchTag", -1}};
+	const std::pair<const char*, int32_t> tags[] = {{"Gain", 0},
+	                                                {"Push 8", 8},
+	                                                {"Cab", 25},
+	                                                {"Cab Vol L", 34},
+	                                                {"TSModel", 36},
+	                                                {"VintMod Sw", 47},
+	                                                {"Session", 50},
+	                                                {"InL", 51},
+	                                                {"OutR", 54},
+	                                                {"ASSIGNBUTTON_1", 32768},
+	                                                {"ASSIGNBUTTON_3", 32770},
+	                                                {"JOYSTICK_X", 32773},
+	                                                {"JOYSTICK_Y", 32774},
+	                                                {"JOYSTICK", 32775},
+	                                                {"TRACKPAD", 32776},
+	                                                {"TAB_CTRL_0", 65536},
+	                                                {"TAB_CTRL_31", 65567},
+	                                                {"NoSuchTag", -1}};
 	for (const auto& [name, tag] : tags)
 		EXPECT_EQ (d.getTagForName (name), tag) << name;
 }
@@ -68,8 +80,10 @@ TEST (UIDescriptionFile, TemplatesColoursFontsAndBitmaps)
 	EXPECT_EQ (brand->getName (), "Verdana");
 	EXPECT_EQ (brand->getSize (), 14);
 	EXPECT_EQ (brand->getStyle (), kBoldFace | kItalicFace);
-	const std::pair<const char*, double> builtins[] = {{"~ NormalFont", 12}, {"~ NormalFontSmall", 11},
-	                                                   {"~ NormalFontSmaller", 10}, {"~ SystemFont", 12}};
+	const std::pair<const char*, double> builtins[] = {{"~ NormalFont", 12},
+	                                                   {"~ NormalFontSmall", 11},
+	                                                   {"~ NormalFontSmaller", 10},
+	                                                   {"~ SystemFont", 12}};
 	for (const auto& [name, size] : builtins)
 	{
 		CFontRef f = d.getFont (name);
@@ -84,9 +98,15 @@ TEST (UIDescriptionFile, TemplatesColoursFontsAndBitmaps)
 		const char* name;
 		int w, h;
 	};
-	const Image images[] = {{"container_ferrowind", 818, 298}, {"chickenhead2", 42, 3360}, {"chickenhead3", 42, 3360},
-	                        {"blackplastic", 42, 3360},       {"fxknob", 42, 3360},       {"medtoggleswitch", 42, 84},
-	                        {"vsbackshort56", 12, 43},        {"vshandsmall56", 12, 12},  {"vuledon", 17, 85},
+	const Image images[] = {{"container_ferrowind", 818, 298},
+	                        {"chickenhead2", 42, 3360},
+	                        {"chickenhead3", 42, 3360},
+	                        {"blackplastic", 42, 3360},
+	                        {"fxknob", 42, 3360},
+	                        {"medtoggleswitch", 42, 84},
+	                        {"vsbackshort56", 12, 43},
+	                        {"vshandsmall56", 12, 12},
+	                        {"vuledon", 17, 85},
 	                        {"vuledoff", 17, 85}};
 	for (const auto& i : images)
 	{

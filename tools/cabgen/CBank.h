@@ -6,9 +6,10 @@
 // tables per recorded program 8 to 583, 44.1 kHz first.
 namespace cabgen {
 
-class CBank {
+class CBank
+{
 public:
-    std::vector<double> build() const;
+	std::vector<double> build () const;
 };
 
 } // namespace cabgen

@@ -10,18 +10,19 @@ namespace cabgen {
 
 class CResponseGrid;
 
-class CBasicCabinets {
+class CBasicCabinets
+{
 public:
-    explicit CBasicCabinets(const CResponseGrid& grid);
+	explicit CBasicCabinets (const CResponseGrid& grid);
 
-    // Table 1..20; odd tables belong to 44.1 kHz, even ones to 96 kHz: pass the matching grid.
-    std::vector<double> component(int table) const;
+	// Table 1..20; odd tables belong to 44.1 kHz, even ones to 96 kHz: pass the matching grid.
+	std::vector<double> component (int table) const;
 
-    // Length in taps of the low-family table (the high family's is scaled by 96 / 44.1).
-    static int lowLength(int table);
+	// Length in taps of the low-family table (the high family's is scaled by 96 / 44.1).
+	static int lowLength (int table);
 
 private:
-    const CResponseGrid& m_grid;
+	const CResponseGrid& m_grid;
 };
 
 } // namespace cabgen

@@ -10,19 +10,20 @@ namespace cabgen {
 
 class CResponseGrid;
 
-class CLoudness {
+class CLoudness
+{
 public:
-    explicit CLoudness(const CResponseGrid& grid);
+	explicit CLoudness (const CResponseGrid& grid);
 
-    double measure(const std::vector<double>& taps) const; // power gain, 1 for an impulse
-    void normalise(std::vector<double>& taps, double targetDb = 0.0) const;
+	double measure (const std::vector<double>& taps) const; // power gain, 1 for an impulse
+	void normalise (std::vector<double>& taps, double targetDb = 0.0) const;
 
-    static double weight(double f);
+	static double weight (double f);
 
 private:
-    const CResponseGrid& m_grid;
-    std::vector<double> m_weights;
-    double m_dWeightSum = 0.0;
+	const CResponseGrid& m_grid;
+	std::vector<double> m_weights;
+	double m_dWeightSum = 0.0;
 };
 
 } // namespace cabgen

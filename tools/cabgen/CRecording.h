@@ -19,33 +19,35 @@ constexpr double kDistances[3] = {0.02, 0.15, 0.45};
 constexpr double kOffAxisDegrees = 30.0;
 
 // A close take without room: the building block of the basic cabinets too.
-struct CloseTake {
-    int cab = 0;
-    int mic = 0;
-    double distance = 0.02; // m from the grille cloth
-    double degrees = 0.0;   // off the cone axis
-    int side = 1;           // +1 left, -1 right
+struct CloseTake
+{
+	int cab = 0;
+	int mic = 0;
+	double distance = 0.02; // m from the grille cloth
+	double degrees = 0.0;   // off the cone axis
+	int side = 1;           // +1 left, -1 right
 };
 
-class CRecording {
+class CRecording
+{
 public:
-    explicit CRecording(const CResponseGrid& grid);
+	explicit CRecording (const CResponseGrid& grid);
 
-    // The recorded program's 1,024 taps, faded, not yet loudness-normalised.
-    std::vector<double> render(const RecordingSetup& setup) const;
+	// The recorded program's 1,024 taps, faded, not yet loudness-normalised.
+	std::vector<double> render (const RecordingSetup& setup) const;
 
-    // Direct sound and, for the open back, its rear wave, advanced by trim seconds; half
-    // spectrum on the grid.
-    std::vector<Cx> closeTake(const CloseTake& take, double trim = 0.0) const;
+	// Direct sound and, for the open back, its rear wave, advanced by trim seconds; half
+	// spectrum on the grid.
+	std::vector<Cx> closeTake (const CloseTake& take, double trim = 0.0) const;
 
-    // Cone to capsule.
-    static double travelTime(const CloseTake& take);
+	// Cone to capsule.
+	static double travelTime (const CloseTake& take);
 
 private:
-    const CResponseGrid& m_grid;
+	const CResponseGrid& m_grid;
 };
 
 // Raised-cosine fade over the last fadeLength of the first length taps; zero from length on.
-void fadeOut(std::vector<double>& taps, int length, int fadeLength);
+void fadeOut (std::vector<double>& taps, int length, int fadeLength);
 
 } // namespace cabgen

@@ -7,13 +7,13 @@ namespace cabgen {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double detExp(double x);
-double detLog(double x);           // x > 0
-double detPow(double x, double y); // x > 0
-double detSinTurns(double turns);  // sin(2 pi turns)
-double detCosTurns(double turns);  // cos(2 pi turns)
-double detAtan(double x);          // radians
-double dbToGain(double db);
-double gainToDb(double gain);
+double detExp (double x);
+double detLog (double x);           // x > 0
+double detPow (double x, double y); // x > 0
+double detSinTurns (double turns);  // sin(2 pi turns)
+double detCosTurns (double turns);  // cos(2 pi turns)
+double detAtan (double x);          // radians
+double dbToGain (double db);
+double gainToDb (double gain);
 
 } // namespace cabgen

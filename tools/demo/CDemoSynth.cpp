@@ -41,8 +41,8 @@ std::vector<float> CDemoSynth::render (const Score& score, double peak) const
 	{
 		const auto start = static_cast<long long> (std::llround (note.time * m_dSampleRate));
 		events.push_back ({start, note.string, false, &note});
-		events.push_back ({start + static_cast<long long> (note.length * m_dSampleRate), note.string,
-		                   true, &note});
+		events.push_back ({start + static_cast<long long> (note.length * m_dSampleRate),
+		                   note.string, true, &note});
 	}
 	std::stable_sort (events.begin (), events.end (),
 	                  [] (const Pending& a, const Pending& b) { return a.frame < b.frame; });

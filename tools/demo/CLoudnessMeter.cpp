@@ -24,9 +24,8 @@ double CLoudnessMeter::Biquad::process (double x, double* s) const
 }
 
 CLoudnessMeter::CLoudnessMeter (double sampleRate, int channels)
-: m_nChannels (channels)
-, m_State (static_cast<size_t> (channels) * 8, 0.0)
-, m_nBlockStep (std::max (1LL, std::llround (sampleRate * 0.1)))
+: m_nChannels (channels), m_State (static_cast<size_t> (channels) * 8, 0.0),
+  m_nBlockStep (std::max (1LL, std::llround (sampleRate * 0.1)))
 {
 	// The two K-weighting stages, derived for any rate from their analogue prototypes; at
 	// 48 kHz they give the coefficients printed in the recommendation.
@@ -74,8 +73,9 @@ double CLoudnessMeter::integratedLoudness () const
 	const double minusInf = -std::numeric_limits<double>::infinity ();
 	std::vector<double> blocks; // 400 ms gating blocks, one per 100 ms step
 	for (size_t k = 3; k < m_StepEnergy.size (); ++k)
-		blocks.push_back ((m_StepEnergy[k - 3] + m_StepEnergy[k - 2] + m_StepEnergy[k - 1] +
-		                   m_StepEnergy[k]) / 4.0);
+		blocks.push_back (
+		    (m_StepEnergy[k - 3] + m_StepEnergy[k - 2] + m_StepEnergy[k - 1] + m_StepEnergy[k]) /
+		    4.0);
 	auto loudness = [] (double energy) { return -0.691 + 10.0 * std::log10 (energy); };
 	auto gatedMean = [&] (double gate) {
 		double sum = 0;

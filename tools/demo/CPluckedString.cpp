@@ -19,11 +19,9 @@ double noise (uint32_t& state)
 } // namespace
 
 CPluckedString::CPluckedString (double sampleRate, double lowestFrequency, double pickupPosition)
-: m_dSampleRate (sampleRate)
-, m_dPickup (pickupPosition)
-, m_Line (static_cast<size_t> (sampleRate / lowestFrequency) + 4, 0.0)
-{
-}
+: m_dSampleRate (sampleRate), m_dPickup (pickupPosition),
+  m_Line (static_cast<size_t> (sampleRate / lowestFrequency) + 4, 0.0)
+{}
 
 double CPluckedString::loopGain (double decaySeconds) const
 {

@@ -10,13 +10,13 @@ namespace Ferrowind::Demo {
 
 struct Pluck
 {
-	double frequency;     // Hz
-	double velocity;      // 0..1, the burst's peak
-	double pickPosition;  // fraction of the string from the bridge, 0..0.5
-	double brightness;    // 0 (soft finger) .. 1 (hard pick)
-	double damping;       // loss filter weight, 0 (bright ring) .. 0.5 (dark)
-	double decaySeconds;  // time to fall by 60 dB
-	uint32_t seed;        // noise seed, so every note is reproducible
+	double frequency;    // Hz
+	double velocity;     // 0..1, the burst's peak
+	double pickPosition; // fraction of the string from the bridge, 0..0.5
+	double brightness;   // 0 (soft finger) .. 1 (hard pick)
+	double damping;      // loss filter weight, 0 (bright ring) .. 0.5 (dark)
+	double decaySeconds; // time to fall by 60 dB
+	uint32_t seed;       // noise seed, so every note is reproducible
 };
 
 class CPluckedString

@@ -96,8 +96,8 @@ Score guitarScore ()
 	// Bars 5 and 6: a single-note line.
 	const double line = 9.6;
 	for (const auto& n : kLick)
-		score.notes.push_back ({line + n.beat * kBeat, n.string, n.midi, 0.8, n.eighths * kEighth,
-		                        false});
+		score.notes.push_back (
+		    {line + n.beat * kBeat, n.string, n.midi, 0.8, n.eighths * kEighth, false});
 	// The last chord rings out.
 	strum (score, kOpenG, 12.6, true, 0.8, 0.6);
 	strum (score, kOpenE, 13.2, true, 0.95, 2.0);
@@ -108,8 +108,8 @@ Score bassScore ()
 {
 	Score score {{28, 33, 38, 43}, 0.18, 0.22, 0.35, 0.3, 6.0, 8.0, {}};
 	for (const auto& n : kBassLine)
-		score.notes.push_back ({n.beat * kBeat, n.string, n.midi, n.mute ? 0.75 : 0.9,
-		                        n.eighths * kEighth, n.mute});
+		score.notes.push_back (
+		    {n.beat * kBeat, n.string, n.midi, n.mute ? 0.75 : 0.9, n.eighths * kEighth, n.mute});
 	return score;
 }
 

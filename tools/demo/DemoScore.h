@@ -24,7 +24,7 @@ struct Score
 	double brightness;
 	double damping;
 	double decaySeconds;
-	double seconds;               // length of the recording
+	double seconds; // length of the recording
 	std::vector<ScoreNote> notes;
 };
 

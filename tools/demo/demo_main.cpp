@@ -41,7 +41,9 @@ int main (int argc, char** argv)
 	const std::string folder = argv[1];
 	const double peak = std::pow (10.0, -6.0 / 20.0);
 	const Ferrowind::Demo::CDemoSynth synth (kSampleRate);
-	const bool ok = writeWav (folder + "/guitar-di.wav", synth.render (Ferrowind::Demo::guitarScore (), peak)) &&
-	                writeWav (folder + "/bass-di.wav", synth.render (Ferrowind::Demo::bassScore (), peak));
+	const bool ok =
+	    writeWav (folder + "/guitar-di.wav",
+	              synth.render (Ferrowind::Demo::guitarScore (), peak)) &&
+	    writeWav (folder + "/bass-di.wav", synth.render (Ferrowind::Demo::bassScore (), peak));
 	return ok ? 0 : 3;
 }

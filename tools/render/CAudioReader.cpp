@@ -11,15 +11,16 @@ namespace Ferrowind::Render {
 
 CAudioReader::CAudioReader (const std::string& path) : m_Path (path)
 {
-	struct stat st {};
+	struct stat st
+	{};
 	if (::stat (path.c_str (), &st) != 0)
 		throw CRenderError (kExitFile, path + ": " + std::strerror (errno));
 	if (S_ISDIR (st.st_mode))
 		throw CRenderError (kExitFile, path + ": is a folder, not an audio file");
 	m_pFile = sf_open (path.c_str (), SFM_READ, &m_Info);
 	if (!m_pFile)
-		throw CRenderError (kExitFile, path + ": cannot read audio (" +
-		                                   sf_strerror (nullptr) + ")");
+		throw CRenderError (kExitFile,
+		                    path + ": cannot read audio (" + sf_strerror (nullptr) + ")");
 	if (m_Info.channels < 1 || m_Info.channels > 2)
 	{
 		const int channels = m_Info.channels;

@@ -121,7 +121,8 @@ void CPlugInSettings::resolvePreset (const std::string& preset, Host::PlugInstan
 	ParamID id = 0;
 	const auto names = presetNames (probe, &id);
 	if (names.empty ())
-		throw CRenderError (kExitUsage, "--preset " + preset + ": the plug-in has no factory presets");
+		throw CRenderError (kExitUsage,
+		                    "--preset " + preset + ": the plug-in has no factory presets");
 	for (size_t k = 0; k < names.size (); ++k)
 		if (names[k] == preset)
 		{
@@ -141,8 +142,8 @@ void CPlugInSettings::resolvePreset (const std::string& preset, Host::PlugInstan
 	if (numeric)
 		throw CRenderError (kExitUsage, "--preset " + preset + ": no such preset index (0 to " +
 		                                    std::to_string (names.size () - 1) + ")");
-	throw CRenderError (kExitUsage, "--preset " + preset + ": unknown preset" +
-	                                    suggestionText (preset, names));
+	throw CRenderError (kExitUsage,
+	                    "--preset " + preset + ": unknown preset" + suggestionText (preset, names));
 }
 
 void CPlugInSettings::resolveValue (const ParameterSetting& setting, Host::PlugInstance& probe)
@@ -173,8 +174,9 @@ void CPlugInSettings::resolveValue (const ParameterSetting& setting, Host::PlugI
 		{
 			std::string entries;
 			for (int32 k = 0; k <= info.stepCount; ++k)
-				entries += (k ? ", " : "") +
-				           valueText (controller, info.id, controller.plainParamToNormalized (info.id, k));
+				entries +=
+				    (k ? ", " : "") +
+				    valueText (controller, info.id, controller.plainParamToNormalized (info.id, k));
 			throw CRenderError (kExitUsage, option + ": not a value of \"" + setting.title +
 			                                    "\" (one of: " + entries + ")");
 		}
@@ -202,8 +204,8 @@ void CPlugInSettings::resolveValue (const ParameterSetting& setting, Host::PlugI
 		                                    plainText (high) + ")");
 	ParamValue normalized = 0;
 	if (!valueFromText (controller, info.id, plainText (plain, true), normalized))
-		throw CRenderError (kExitUsage, option + ": the plug-in does not accept \"" +
-		                                    setting.value + "\"");
+		throw CRenderError (kExitUsage,
+		                    option + ": the plug-in does not accept \"" + setting.value + "\"");
 	m_Values.emplace_back (info.id, std::clamp (normalized, 0.0, 1.0));
 }
 

@@ -32,8 +32,9 @@ std::unique_ptr<Host::PluginModule> loadModule (const std::string& requested)
 	{
 		path = defaultPlugInPath (FERROWIND_BUNDLE_NAME);
 		if (path.empty ())
-			throw CRenderError (kExitPlugIn, std::string ("no ") + FERROWIND_BUNDLE_NAME +
-			                                     " beside the tool or in ~/.vst3; use --plugin PATH");
+			throw CRenderError (kExitPlugIn,
+			                    std::string ("no ") + FERROWIND_BUNDLE_NAME +
+			                        " beside the tool or in ~/.vst3; use --plugin PATH");
 	}
 	std::error_code error;
 	if (!fs::exists (path, error))
@@ -73,7 +74,8 @@ std::vector<Job> plannedJobs (const CRenderOptions& options)
 			throw CRenderError (kExitUsage, input + ": not a file name");
 		if (!names.insert (name).second)
 			throw CRenderError (kExitUsage, input + ": another input is also named " + name +
-			                                    "; their outputs would collide in " + options.m_OutDir);
+			                                    "; their outputs would collide in " +
+			                                    options.m_OutDir);
 		jobs.push_back ({input, (fs::path (options.m_OutDir) / name).string ()});
 	}
 	std::error_code error;

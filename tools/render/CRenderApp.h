@@ -10,7 +10,9 @@ class CRenderApp
 {
 public:
 	// `interrupted` is a signal handler's flag, polled between blocks.
-	explicit CRenderApp (const volatile std::sig_atomic_t* interrupted) : m_pInterrupted (interrupted) {}
+	explicit CRenderApp (const volatile std::sig_atomic_t* interrupted)
+	: m_pInterrupted (interrupted)
+	{}
 
 	int run (int argc, const char* const* argv);
 

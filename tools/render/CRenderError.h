@@ -20,8 +20,7 @@ class CRenderError : public std::runtime_error
 public:
 	CRenderError (ExitCode code, const std::string& message)
 	: std::runtime_error (message), m_eCode (code)
-	{
-	}
+	{}
 	ExitCode code () const { return m_eCode; }
 
 private:

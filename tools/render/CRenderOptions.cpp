@@ -11,19 +11,19 @@ namespace Ferrowind::Render {
 
 namespace {
 
-const std::vector<std::string> kValueOptions = {"--plugin", "--preset",     "--set",
-                                                "--state",  "--save-state", "--block",
-                                                "--tail",   "--format",     "--dump-state",
-                                                "--out-dir"};
-const std::vector<std::string> kFlagOptions = {"--no-latency-trim", "--list-params",
-                                               "--list-presets",    "--info",
-                                               "--quiet",           "-q",
-                                               "--help",            "-h"};
+const std::vector<std::string> kValueOptions = {"--plugin",     "--preset", "--set",  "--state",
+                                                "--save-state", "--block",  "--tail", "--format",
+                                                "--dump-state", "--out-dir"};
+const std::vector<std::string> kFlagOptions = {"--no-latency-trim",
+                                               "--list-params",
+                                               "--list-presets",
+                                               "--info",
+                                               "--quiet",
+                                               "-q",
+                                               "--help",
+                                               "-h"};
 
-[[noreturn]] void fail (const std::string& message)
-{
-	throw CRenderError (kExitUsage, message);
-}
+[[noreturn]] void fail (const std::string& message) { throw CRenderError (kExitUsage, message); }
 
 bool isOneOf (const std::string& name, const std::vector<std::string>& list)
 {
@@ -129,7 +129,8 @@ CRenderOptions CRenderOptions::parse (int argc, const char* const* argv)
 		}
 		std::string value;
 		bool haveValue = false;
-		if (const auto equals = arg.find ('='); arg.rfind ("--", 0) == 0 && equals != std::string::npos)
+		if (const auto equals = arg.find ('=');
+		    arg.rfind ("--", 0) == 0 && equals != std::string::npos)
 		{
 			value = arg.substr (equals + 1);
 			arg = arg.substr (0, equals);
@@ -198,7 +199,8 @@ CRenderOptions CRenderOptions::parse (int argc, const char* const* argv)
 			fail ("unexpected file " + options.m_Files.front () +
 			      ": --list-params, --list-presets, --info and --dump-state render nothing");
 		if (options.batch ())
-			fail ("--out-dir does not go with --list-params, --list-presets, --info or --dump-state");
+			fail (
+			    "--out-dir does not go with --list-params, --list-presets, --info or --dump-state");
 		if (!options.m_SaveState.empty ())
 			fail ("--save-state writes the state after a render; without one, use --dump-state");
 		return options;
@@ -210,11 +212,10 @@ CRenderOptions CRenderOptions::parse (int argc, const char* const* argv)
 	}
 	else if (options.m_Files.size () != 2)
 	{
-		fail (options.m_Files.empty () ? "missing INPUT and OUTPUT"
-		      : options.m_Files.size () == 1
-		          ? "missing OUTPUT after " + options.m_Files[0]
-		          : "too many files (" + options.m_Files[2] +
-		                "); use --out-dir DIR to render several inputs");
+		fail (options.m_Files.empty ()       ? "missing INPUT and OUTPUT"
+		      : options.m_Files.size () == 1 ? "missing OUTPUT after " + options.m_Files[0]
+		                                     : "too many files (" + options.m_Files[2] +
+		                                           "); use --out-dir DIR to render several inputs");
 	}
 	return options;
 }

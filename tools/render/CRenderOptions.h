@@ -29,7 +29,10 @@ public:
 	static const char* usage ();
 
 	// True when the run only answers a question about the plug-in and renders nothing.
-	bool queryOnly () const { return m_bListParams || m_bListPresets || m_bInfo || !m_DumpState.empty (); }
+	bool queryOnly () const
+	{
+		return m_bListParams || m_bListPresets || m_bInfo || !m_DumpState.empty ();
+	}
 	bool batch () const { return !m_OutDir.empty (); }
 
 	std::string m_PlugIn;

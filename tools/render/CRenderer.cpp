@@ -100,8 +100,7 @@ std::string seconds (long long frames, int rate)
 CRenderer::CRenderer (Host::PluginModule& module, const CPlugInSettings& settings,
                       const CRenderOptions& options, const volatile std::sig_atomic_t* interrupted)
 : m_Module (module), m_Settings (settings), m_Options (options), m_pInterrupted (interrupted)
-{
-}
+{}
 
 int CRenderer::outputFormat (int inputFormat, const std::string& output, SampleFormat format)
 {
@@ -119,7 +118,8 @@ int CRenderer::outputFormat (int inputFormat, const std::string& output, SampleF
 				sub = inSub;
 			else if (major == SF_FORMAT_OGG)
 				sub = SF_FORMAT_VORBIS;
-			else if (inSub == SF_FORMAT_PCM_16 || inSub == SF_FORMAT_PCM_S8 || inSub == SF_FORMAT_PCM_U8)
+			else if (inSub == SF_FORMAT_PCM_16 || inSub == SF_FORMAT_PCM_S8 ||
+			         inSub == SF_FORMAT_PCM_U8)
 				sub = SF_FORMAT_PCM_16;
 			else
 				sub = SF_FORMAT_PCM_24;
@@ -131,15 +131,17 @@ int CRenderer::outputFormat (int inputFormat, const std::string& output, SampleF
 		                   : format == SampleFormat::kPcm24 ? "24"
 		                                                    : "float";
 		if (format != SampleFormat::kKeep)
-			throw CRenderError (kExitUsage, std::string ("--format ") + name + " is not possible for " +
-			                                    containerName (major) + " output (" + output + ")");
+			throw CRenderError (kExitUsage, std::string ("--format ") + name +
+			                                    " is not possible for " + containerName (major) +
+			                                    " output (" + output + ")");
 		throw CRenderError (kExitUsage, output + ": cannot keep the input's sample format in " +
 		                                    containerName (major) + "; choose one with --format");
 	}
 	return major | sub;
 }
 
-std::unique_ptr<Host::PlugInstance> CRenderer::createInstance (double sampleRate, int channels) const
+std::unique_ptr<Host::PlugInstance> CRenderer::createInstance (double sampleRate,
+                                                               int channels) const
 {
 	std::string error;
 	auto plug = Host::PlugInstance::create (m_Module.factory (), error);
@@ -147,9 +149,10 @@ std::unique_ptr<Host::PlugInstance> CRenderer::createInstance (double sampleRate
 		throw CRenderError (kExitPlugIn, m_Module.binaryPath () + ": " + error);
 	m_Settings.applyBeforeStart (*plug);
 	if (!plug->start (sampleRate, m_Options.m_nBlock, channels, kOffline))
-		throw CRenderError (kExitPlugIn, m_Module.binaryPath () + ": refuses " +
-		                                     (channels == 1 ? "mono" : "stereo") + " processing at " +
-		                                     std::to_string (static_cast<int> (sampleRate)) + " Hz");
+		throw CRenderError (kExitPlugIn,
+		                    m_Module.binaryPath () + ": refuses " +
+		                        (channels == 1 ? "mono" : "stereo") + " processing at " +
+		                        std::to_string (static_cast<int> (sampleRate)) + " Hz");
 	m_Settings.applyAfterStart (*plug);
 	return plug;
 }
@@ -172,9 +175,9 @@ RenderStats CRenderer::render (const std::string& input, const std::string& outp
 	stats.latency = plug->processor ()->getLatencySamples ();
 	const uint32 reportedTail = plug->processor ()->getTailSamples ();
 	const bool openTail = !m_Options.m_TailSeconds && reportedTail == kInfiniteTail;
-	long long tail = m_Options.m_TailSeconds
-	                     ? std::llround (*m_Options.m_TailSeconds * rate)
-	                     : openTail ? std::llround (kMaxOpenTailSeconds * rate) : reportedTail;
+	long long tail = m_Options.m_TailSeconds ? std::llround (*m_Options.m_TailSeconds * rate)
+	                 : openTail              ? std::llround (kMaxOpenTailSeconds * rate)
+	                                         : reportedTail;
 	stats.setupSeconds = setup.seconds ();
 
 	CAudioWriter writer (output, format, channels, rate);
@@ -219,7 +222,8 @@ RenderStats CRenderer::render (const std::string& input, const std::string& outp
 
 		const double cpu = threadCpuSeconds ();
 		if (plug->process (in, out, frames) != kResultOk)
-			throw CRenderError (kExitPlugIn, m_Module.binaryPath () + ": process failed in " + input);
+			throw CRenderError (kExitPlugIn,
+			                    m_Module.binaryPath () + ": process failed in " + input);
 		stats.processCpuSeconds += threadCpuSeconds () - cpu;
 		fed += frames;
 
@@ -255,7 +259,8 @@ RenderStats CRenderer::render (const std::string& input, const std::string& outp
 	const double speed = stats.wallSeconds > 0 ? double (fed) / rate / stats.wallSeconds : 0;
 	char summary[64];
 	std::snprintf (summary, sizeof summary, ", %.1fx realtime", speed);
-	progress.end (input + " -> " + output + " (" + seconds (stats.outputFrames, rate) + summary + ")");
+	progress.end (input + " -> " + output + " (" + seconds (stats.outputFrames, rate) + summary +
+	              ")");
 	return stats;
 }
 

@@ -59,7 +59,8 @@ void printParameters (std::FILE* out, Host::PlugInstance& plug)
 		std::fprintf (out, "%u\t%s\t%s\t%d\t%.9g\t%s\t%d\n", info.id,
 		              field (Host::toUtf8 (info.title)).c_str (),
 		              field (Host::toUtf8 (info.units)).c_str (), info.stepCount,
-		              info.defaultNormalizedValue, field (Host::toUtf8 (text)).c_str (), info.flags);
+		              info.defaultNormalizedValue, field (Host::toUtf8 (text)).c_str (),
+		              info.flags);
 	}
 }
 

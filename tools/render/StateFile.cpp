@@ -22,7 +22,8 @@ std::vector<char> readAll (const std::string& path)
 	std::ifstream in (path, std::ios::binary);
 	if (!in)
 		throw CRenderError (kExitFile, path + ": " + std::strerror (errno));
-	std::vector<char> bytes ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char> ());
+	std::vector<char> bytes ((std::istreambuf_iterator<char> (in)),
+	                         std::istreambuf_iterator<char> ());
 	if (in.bad ())
 		throw CRenderError (kExitFile, path + ": read error");
 	return bytes;
@@ -55,7 +56,8 @@ std::vector<char> componentStateOf (const std::string& path, std::vector<char>& 
 		         static_cast<uint64> (entry->offset + entry->size) > bytes.size ())
 			problem = ".vstpreset file without a component state";
 		else
-			state.assign (bytes.data () + entry->offset, bytes.data () + entry->offset + entry->size);
+			state.assign (bytes.data () + entry->offset,
+			              bytes.data () + entry->offset + entry->size);
 	}
 	stream->release ();
 	if (!problem.empty ())

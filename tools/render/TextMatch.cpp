@@ -31,7 +31,8 @@ size_t editDistance (const std::string& a, const std::string& b)
 		for (size_t j = 1; j <= y.size (); ++j)
 		{
 			const size_t above = row[j];
-			row[j] = std::min ({row[j] + 1, row[j - 1] + 1, diagonal + (x[i - 1] == y[j - 1] ? 0 : 1)});
+			row[j] =
+			    std::min ({row[j] + 1, row[j - 1] + 1, diagonal + (x[i - 1] == y[j - 1] ? 0 : 1)});
 			diagonal = above;
 		}
 	}

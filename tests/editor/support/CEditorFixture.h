@@ -13,8 +13,7 @@
 // A controller with a component handler, and helpers to find views in an editor.
 struct CEditorFixture
 {
-	CEditorFixture ()
-	: controller (new CTestController (FERROWIND_UI_RESOURCES_DIR))
+	CEditorFixture () : controller (new CTestController (FERROWIND_UI_RESOURCES_DIR))
 	{
 		controller->initialize (nullptr);
 		controller->setComponentHandler (&handler);

@@ -32,7 +32,8 @@ tresult PLUGIN_API CRecordingHandler::restartComponent (int32) { return kResultO
 
 tresult PLUGIN_API CRecordingHandler::queryInterface (const TUID iid, void** obj)
 {
-	if (FUnknownPrivate::iidEqual (iid, IComponentHandler::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+	if (FUnknownPrivate::iidEqual (iid, IComponentHandler::iid) ||
+	    FUnknownPrivate::iidEqual (iid, FUnknown::iid))
 	{
 		*obj = this;
 		return kResultOk;
@@ -51,8 +52,7 @@ int CRecordingHandler::count (char kind, ParamID id) const
 
 CTestController::CTestController (const std::string& resourcesFolder)
 : m_editorSide (this, this, &m_engine, resourcesFolder)
-{
-}
+{}
 
 tresult PLUGIN_API CTestController::initialize (FUnknown* context)
 {
@@ -66,13 +66,14 @@ tresult PLUGIN_API CTestController::initialize (FUnknown* context)
 		auto id = static_cast<ParamID> (p);
 		if (row.type == 'm')
 		{
-			auto* meter = new RangeParameter (title, id, nullptr, 0, 1, 0, 0, ParameterInfo::kIsReadOnly);
+			auto* meter =
+			    new RangeParameter (title, id, nullptr, 0, 1, 0, 0, ParameterInfo::kIsReadOnly);
 			parameters.addParameter (meter);
 		}
 		else if (row.type == 'u')
 		{
-			auto* list = new StringListParameter (title, id, nullptr,
-			                                      ParameterInfo::kCanAutomate | ParameterInfo::kIsList);
+			auto* list = new StringListParameter (
+			    title, id, nullptr, ParameterInfo::kCanAutomate | ParameterInfo::kIsList);
 			std::stringstream items (row.enumList);
 			std::string item;
 			while (std::getline (items, item, ','))
@@ -88,8 +89,10 @@ tresult PLUGIN_API CTestController::initialize (FUnknown* context)
 			parameters.addParameter (range);
 		}
 	}
-	parameters.addParameter (new RangeParameter (UString128 ("VectorJoystick X"), 0x8005, nullptr, 0, 1, 0.5));
-	parameters.addParameter (new RangeParameter (UString128 ("VectorJoystick Y"), 0x8006, nullptr, 0, 1, 0.5));
+	parameters.addParameter (
+	    new RangeParameter (UString128 ("VectorJoystick X"), 0x8005, nullptr, 0, 1, 0.5));
+	parameters.addParameter (
+	    new RangeParameter (UString128 ("VectorJoystick Y"), 0x8006, nullptr, 0, 1, 0.5));
 	return kResultOk;
 }
 
@@ -104,7 +107,8 @@ tresult CTestController::receiveText (const char* text)
 	return m_editorSide.receiveText (text);
 }
 
-VSTGUI::CView* CTestController::createCustomView (const char* name, const VSTGUI::UIAttributes& attributes,
+VSTGUI::CView* CTestController::createCustomView (const char* name,
+                                                  const VSTGUI::UIAttributes& attributes,
                                                   const VSTGUI::IUIDescription* description,
                                                   VSTGUI::VST3Editor* editor)
 {
@@ -114,9 +118,9 @@ VSTGUI::CView* CTestController::createCustomView (const char* name, const VSTGUI
 void CTestController::didOpen (VSTGUI::VST3Editor* editor) { m_editorSide.didOpen (editor); }
 void CTestController::willClose (VSTGUI::VST3Editor* editor) { m_editorSide.willClose (editor); }
 
-VSTGUI::IController* CTestController::createSubController (const char* name,
-                                                           const VSTGUI::IUIDescription* description,
-                                                           VSTGUI::VST3Editor* editor)
+VSTGUI::IController*
+CTestController::createSubController (const char* name, const VSTGUI::IUIDescription* description,
+                                      VSTGUI::VST3Editor* editor)
 {
 	return m_editorSide.createSubController (name, description, editor);
 }

@@ -25,7 +25,8 @@ public:
 	std::vector<Call> calls;
 
 	Steinberg::tresult PLUGIN_API beginEdit (Steinberg::Vst::ParamID id) override;
-	Steinberg::tresult PLUGIN_API performEdit (Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue v) override;
+	Steinberg::tresult PLUGIN_API performEdit (Steinberg::Vst::ParamID id,
+	                                           Steinberg::Vst::ParamValue v) override;
 	Steinberg::tresult PLUGIN_API endEdit (Steinberg::Vst::ParamID id) override;
 	Steinberg::tresult PLUGIN_API restartComponent (Steinberg::int32 flags) override;
 	Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override;
@@ -47,10 +48,12 @@ public:
 	Steinberg::tresult receiveText (const char* text) override;
 
 	VSTGUI::CView* createCustomView (const char* name, const VSTGUI::UIAttributes& attributes,
-	                                 const VSTGUI::IUIDescription* description, VSTGUI::VST3Editor* editor) override;
+	                                 const VSTGUI::IUIDescription* description,
+	                                 VSTGUI::VST3Editor* editor) override;
 	void didOpen (VSTGUI::VST3Editor* editor) override;
 	void willClose (VSTGUI::VST3Editor* editor) override;
-	VSTGUI::IController* createSubController (const char* name, const VSTGUI::IUIDescription* description,
+	VSTGUI::IController* createSubController (const char* name,
+	                                          const VSTGUI::IUIDescription* description,
 	                                          VSTGUI::VST3Editor* editor) override;
 
 	CTestEngine m_engine;

@@ -41,7 +41,8 @@ intptr_t CTestEngine::guiMessage (GuiMessageRecord* record)
 	return m_answer ? m_answer (*record) : 0;
 }
 
-bool CTestEngine::queryLinkedControls (uint32_t id, float value, bool flag, std::vector<CLinkedControl>& linked)
+bool CTestEngine::queryLinkedControls (uint32_t id, float value, bool flag,
+                                       std::vector<CLinkedControl>& linked)
 {
 	m_linkQueries.push_back (id);
 	if (m_linked.empty ())

@@ -17,7 +17,8 @@ public:
 	int32_t getControlCount () const override { return static_cast<int32_t> (m_controls.size ()); }
 	bool getControl (int32_t position, CEditorControl& control) const override;
 	intptr_t guiMessage (GuiMessageRecord* record) override;
-	bool queryLinkedControls (uint32_t id, float value, bool flag, std::vector<CLinkedControl>& linked) override;
+	bool queryLinkedControls (uint32_t id, float value, bool flag,
+	                          std::vector<CLinkedControl>& linked) override;
 
 	std::vector<CEditorControl> m_controls;
 	bool m_bHasEditor {true};

@@ -14,9 +14,10 @@ CTestHost::CTestHost (int width, int height)
 	if (!m_pDisplay)
 		return;
 	int screen = DefaultScreen (m_pDisplay);
-	m_window = XCreateSimpleWindow (m_pDisplay, RootWindow (m_pDisplay, screen), 0, 0, static_cast<unsigned> (width),
-	                                static_cast<unsigned> (height), 0, BlackPixel (m_pDisplay, screen),
-	                                BlackPixel (m_pDisplay, screen));
+	m_window =
+	    XCreateSimpleWindow (m_pDisplay, RootWindow (m_pDisplay, screen), 0, 0,
+	                         static_cast<unsigned> (width), static_cast<unsigned> (height), 0,
+	                         BlackPixel (m_pDisplay, screen), BlackPixel (m_pDisplay, screen));
 	XSelectInput (m_pDisplay, m_window, ExposureMask | StructureNotifyMask);
 	XMapWindow (m_pDisplay, m_window);
 	// Wait until the server shows the window.
@@ -56,8 +57,8 @@ void CTestHost::run (int milliseconds)
 		auto wake = end;
 		for (const auto& t : m_timers)
 			wake = std::min (wake, t.next);
-		int timeout = static_cast<int> (
-		    std::max<long long> (0, std::chrono::duration_cast<std::chrono::milliseconds> (wake - now).count ()));
+		int timeout = static_cast<int> (std::max<long long> (
+		    0, std::chrono::duration_cast<std::chrono::milliseconds> (wake - now).count ()));
 		std::vector<pollfd> fds;
 		for (const auto& h : m_handlers)
 			fds.push_back ({h.fd, POLLIN, 0});
@@ -99,19 +100,22 @@ std::vector<uint32_t> CTestHost::screenshot (int& width, int& height)
 		return {};
 	for (int y = 0; y < height; ++y)
 		for (int x = 0; x < width; ++x)
-			pixels[static_cast<size_t> (y * width + x)] = static_cast<uint32_t> (XGetPixel (image, x, y)) & 0xffffff;
+			pixels[static_cast<size_t> (y * width + x)] =
+			    static_cast<uint32_t> (XGetPixel (image, x, y)) & 0xffffff;
 	XDestroyImage (image);
 	return pixels;
 }
 
-bool CTestHost::savePNG (const std::vector<uint32_t>& pixels, int width, int height, const char* path)
+bool CTestHost::savePNG (const std::vector<uint32_t>& pixels, int width, int height,
+                         const char* path)
 {
 	cairo_surface_t* s = cairo_image_surface_create (CAIRO_FORMAT_RGB24, width, height);
 	unsigned char* data = cairo_image_surface_get_data (s);
 	int stride = cairo_image_surface_get_stride (s);
 	for (int y = 0; y < height; ++y)
 		for (int x = 0; x < width; ++x)
-			reinterpret_cast<uint32_t*> (data + y * stride)[x] = pixels[static_cast<size_t> (y * width + x)];
+			reinterpret_cast<uint32_t*> (data + y * stride)[x] =
+			    pixels[static_cast<size_t> (y * width + x)];
 	cairo_surface_mark_dirty (s);
 	bool ok = cairo_surface_write_to_png (s, path) == CAIRO_STATUS_SUCCESS;
 	cairo_surface_destroy (s);
@@ -124,7 +128,8 @@ tresult PLUGIN_API CTestHost::resizeView (IPlugView* view, ViewRect* newSize)
 	return kResultFalse;
 }
 
-tresult PLUGIN_API CTestHost::registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd)
+tresult PLUGIN_API CTestHost::registerEventHandler (Linux::IEventHandler* handler,
+                                                    Linux::FileDescriptor fd)
 {
 	if (!handler)
 		return kInvalidArgument;
@@ -141,7 +146,8 @@ tresult PLUGIN_API CTestHost::unregisterEventHandler (Linux::IEventHandler* hand
 	return before != m_handlers.size () ? kResultOk : kInvalidArgument;
 }
 
-tresult PLUGIN_API CTestHost::registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds)
+tresult PLUGIN_API CTestHost::registerTimer (Linux::ITimerHandler* handler,
+                                             Linux::TimerInterval milliseconds)
 {
 	if (!handler || milliseconds == 0)
 		return kInvalidArgument;
@@ -161,7 +167,8 @@ tresult PLUGIN_API CTestHost::unregisterTimer (Linux::ITimerHandler* handler)
 
 tresult PLUGIN_API CTestHost::queryInterface (const TUID iid, void** obj)
 {
-	if (FUnknownPrivate::iidEqual (iid, IPlugFrame::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+	if (FUnknownPrivate::iidEqual (iid, IPlugFrame::iid) ||
+	    FUnknownPrivate::iidEqual (iid, FUnknown::iid))
 	{
 		*obj = static_cast<IPlugFrame*> (this);
 		addRef ();
