@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: a release build with assertions,
-# then the unit and end-to-end tests again under AddressSanitizer and UBSan.
+# Installs what is missing, builds, and runs every test: the formatting check, a release build
+# with assertions and -Werror, the unit and end-to-end tests again under AddressSanitizer and
+# UBSan, the concurrency test under ThreadSanitizer, and a bounded libFuzzer pass over state
+# chunks.
+#   scripts/test.sh --quick   release build and ctest only, for the edit-compile-test loop
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+quick=false
+[ "${1:-}" = "--quick" ] && quick=true
+
 bash scripts/setup.sh
+
+echo "== formatting"
+bash scripts/format.sh --check
 
 jobs=$(nproc)
 
@@ -18,6 +27,7 @@ echo "== release build (assertions on)"
 configure build -DFERROWIND_WERROR=ON
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
+$quick && exit 0
 
 echo "== address and undefined-behaviour sanitizer build"
 configure build-asan -DFERROWIND_SANITIZE=address,undefined -DFERROWIND_BENCH=OFF
