@@ -10,6 +10,9 @@
 #include "editor/CXYPadEx.h"
 #include "editor/VST3EditorEx.h"
 
+#include "engine/ParameterIds.h"
+#include "engine/PlugInOptions.h"
+
 #include "ui/CModuleResources.h"
 #include "ui/IUIDescription.h"
 #include "ui/UIAttributes.h"
@@ -22,9 +25,6 @@ using namespace VSTGUI;
 
 namespace {
 
-constexpr Steinberg::Vst::ParamID kJoystickX = 32773;
-constexpr Steinberg::Vst::ParamID kJoystickY = 32774;
-constexpr int32_t kKnobModeSlot = 2;
 constexpr float kMeterRate = 20;
 
 const std::string kEmpty;
@@ -84,7 +84,7 @@ Steinberg::IPlugView* CProcessorEditor::createView (Steinberg::FIDString name)
 		return view;
 	}
 	return createFerrowindEditor (m_pController, m_pDelegate, m_pPlugIn,
-	                              m_pPlugIn->getOption (kKnobModeSlot), m_resourcesFolder);
+	                              m_pPlugIn->getOption (kOptionKnobMode), m_resourcesFolder);
 }
 
 void CProcessorEditor::resetOpenFields ()
@@ -338,8 +338,9 @@ IController* CProcessorEditor::createSubController (const char* cname,
 	std::string name = cname;
 	Steinberg::Vst::EditController* controller = editor->getController ();
 	if (name == "VectorJoystick")
-		return new PadController (editor, controller, controller->getParameterObject (kJoystickX),
-		                          controller->getParameterObject (kJoystickY));
+		return new PadController (editor, controller,
+		                          controller->getParameterObject (Ferrowind::ParamId::kJoystickX),
+		                          controller->getParameterObject (Ferrowind::ParamId::kJoystickY));
 	if (auto ids = CCustomViewNames::padIds (name))
 		return new CPadControllerEx (
 		    editor, controller,

@@ -90,10 +90,13 @@ bool CDozizOvivEraZiza::buildControls ()
 	}
 
 	m_bHasEditor = true;
-	m_nOptions[2] = 2; // knob mode handed to the editor
-	std::fill (m_nOptions + 4, m_nOptions + 8, 0);
-	m_fOptions[0] = 0.0f;   // latency, frames
-	m_fOptions[1] = 500.0f; // tail, ms
+	m_nOptions[kOptionKnobMode] = 2; // linear
+	m_nOptions[kOptionAuxInput] = 0;
+	m_nOptions[kOptionUpdateQueues] = 0;
+	m_nOptions[kOptionQueueGranularity] = 0;
+	m_nOptions[kOptionInfiniteTail] = 0;
+	m_fOptions[kOptionLatency] = 0.0f;
+	m_fOptions[kOptionTailMs] = 500.0f;
 	m_pszButtonName[0] = "B1";
 	m_pszButtonName[1] = "B2";
 	m_pszButtonName[2] = "B3";

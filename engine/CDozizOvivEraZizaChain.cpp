@@ -108,7 +108,7 @@ int CDozizOvivEraZiza::chainLatency () const
 void CDozizOvivEraZiza::updateLatency ()
 {
 	// The host reports this delay so that the track stays aligned with the rest of the mix.
-	m_fOptions[0] = float (chainLatency ());
+	m_fOptions[kOptionLatency] = float (chainLatency ());
 }
 
 void CDozizOvivEraZiza::selectToneStacks ()

@@ -6,7 +6,6 @@
 #include <numbers>
 
 namespace {
-constexpr double kSqrt2 = 1.41421356;
 
 constexpr double kIntLimit = 2147483647.0;
 constexpr double kUnsignedLimit = 4294967295.0;
@@ -361,7 +360,7 @@ void CPlugIn::sendJoystickMix ()
 
 JoystickMix CPlugIn::computeJoystickMix (double x, double y, bool bRotated)
 {
-	const double k = kSqrt2;
+	const double k = kJoystickSqrt2;
 	const double p = bRotated ? x : (x - y) / k / k;
 	const double q = bRotated ? y : (x + y) / k / k;
 
@@ -433,10 +432,10 @@ void CPlugIn::finishControls ()
 	const uint32_t uCount = m_Controls.count ();
 
 	m_JoystickX.pszName = "MIDI JS X";
-	m_JoystickX.uId = kJoystickXId;
+	m_JoystickX.uId = Ferrowind::ParamId::kJoystickX;
 	m_JoystickX.uMidiController = 16;
 	m_JoystickY.pszName = "MIDI JS Y";
-	m_JoystickY.uId = kJoystickYId;
+	m_JoystickY.uId = Ferrowind::ParamId::kJoystickY;
 	m_JoystickY.uMidiController = 17;
 	int32_t nIndex = int32_t (uCount);
 	for (CEngineControl* pAxis : {&m_JoystickX, &m_JoystickY})

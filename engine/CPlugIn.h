@@ -12,6 +12,8 @@
 #include "engine/HostTimeInfo.h"
 #include "engine/JoystickMix.h"
 #include "engine/LinkedControlList.h"
+#include "engine/ParameterIds.h"
+#include "engine/PlugInOptions.h"
 
 // The engine interface the host layer drives: a control list, setters that write the bound
 // variables and notify the engine, per-frame processing and the vector joystick.
@@ -22,8 +24,6 @@ public:
 	static constexpr int kOptionSlots = 64;
 	static constexpr int kButtonCount = 3;
 	static constexpr int kPresetSlots = CEngineControl::kPresetSlots;
-	static constexpr uint32_t kJoystickXId = 32773;
-	static constexpr uint32_t kJoystickYId = 32774;
 
 	CPlugIn ();
 	CPlugIn (const CPlugIn&) = delete;

@@ -1,5 +1,9 @@
 #pragma once
 
+// The joystick's 45-degree rotation divides by this truncated square root of two; presets and
+// states were stored against it, so it stays truncated.
+inline constexpr double kJoystickSqrt2 = 1.41421356;
+
 // Weights of the four joystick corners and the two cross-fades, as joystickChanged receives them.
 struct JoystickMix
 {

@@ -57,12 +57,12 @@ void Processor::createEngine (bool copyQueueOptions)
 {
 	m_pPlugIn = m_pEngineFactory ();
 	m_pPlugIn->setUp ();
-	m_nLatencySamples = static_cast<int32> (m_pPlugIn->m_fOptions[0]);
-	m_bHasAuxInput = m_pPlugIn->m_nOptions[4] != 0;
+	m_nLatencySamples = static_cast<int32> (m_pPlugIn->m_fOptions[kOptionLatency]);
+	m_bHasAuxInput = m_pPlugIn->m_nOptions[kOptionAuxInput] != 0;
 	if (copyQueueOptions)
 	{
-		m_bUseQueues = m_pPlugIn->m_nOptions[5] != 0;
-		m_nQueueGranularity = m_pPlugIn->m_nOptions[6];
+		m_bUseQueues = m_pPlugIn->m_nOptions[kOptionUpdateQueues] != 0;
+		m_nQueueGranularity = m_pPlugIn->m_nOptions[kOptionQueueGranularity];
 	}
 	publishLatency ();
 	m_uReportedLatency.store (m_uEngineLatency.load ());
@@ -92,7 +92,7 @@ tresult PLUGIN_API Processor::initialize (FUnknown* context)
 		m_pMidiEventList = new CVSTMidiEventList (m_pPlugIn);
 		HostExchangeMessage message {};
 		message.pMidiEventList = m_pMidiEventList;
-		m_pPlugIn->hostExchange (5, &message);
+		m_pPlugIn->hostExchange (kExchangeMidiEventList, &message);
 
 		const uint32 count = m_pPlugIn->m_Controls.count ();
 		m_uControlCount = count;
@@ -131,7 +131,7 @@ void Processor::addControlParameters (uint32 count)
 		if (m_bUseQueues)
 			m_ppParamQueues[p] = new CVSTParamUpdateQueue (r->fMin, r->fMax, &m_nQueueGranularity);
 		const UString128 title (r->pszName);
-		if (r->uKind == 103)
+		if (r->uKind == kControlKindMeter)
 		{
 			auto* meter = new PeakParameter (ParameterInfo::kIsReadOnly, p, title);
 			meter->setNormalized (0);
@@ -141,7 +141,7 @@ void Processor::addControlParameters (uint32 count)
 		}
 		if (!isParameterKind (r->uKind))
 			continue;
-		if (r->uDataType == 3)
+		if (r->uDataType == kDataTypeUnsigned)
 		{
 			auto* list = new StringListParameter (
 			    title, p, nullptr, ParameterInfo::kCanAutomate | ParameterInfo::kIsList, 0);
@@ -176,7 +176,8 @@ void Processor::addControlParameters (uint32 count)
 		else
 			parameter = new RangeParameter (title, p, units, r->fMin, r->fMax, d, 0,
 			                                ParameterInfo::kCanAutomate, 0);
-		parameter->setPrecision (r->uDataType == 0 ? 0 : static_cast<int32> (r->uPrecision));
+		parameter->setPrecision (r->uDataType == kDataTypeInt ? 0
+		                                                      : static_cast<int32> (r->uPrecision));
 		parameters.addParameter (parameter);
 	}
 }
@@ -193,27 +194,28 @@ void Processor::addExtraParameters ()
 	};
 	if (m_pPlugIn)
 	{
-		addRange ("VectorJoystick X", kJoystickXId, 0.5, ParameterInfo::kCanAutomate, 2);
-		addRange ("VectorJoystick Y", kJoystickYId, 0.5, ParameterInfo::kCanAutomate, 2);
+		addRange ("VectorJoystick X", ParamId::kJoystickX, 0.5, ParameterInfo::kCanAutomate, 2);
+		addRange ("VectorJoystick Y", ParamId::kJoystickY, 0.5, ParameterInfo::kCanAutomate, 2);
 		for (int k = 0; k < 3; ++k)
 			if (hasText (m_pPlugIn->m_pszButtonName[k]))
-				addRange (m_pPlugIn->m_pszButtonName[k], kButtonId + k, 0,
+				addRange (m_pPlugIn->m_pszButtonName[k], ParamId::kButton + k, 0,
 				          ParameterInfo::kCanAutomate, 0);
 	}
-	addRange ("Bypass", kBypassId, 0, ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass, -1);
+	addRange ("Bypass", ParamId::kBypass, 0, ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass,
+	          -1);
 	static const struct
 	{
 		const char* title;
 		ParamID id;
 	} kMidi[] = {
-	    {"PitchBend", kPitchBendId},
-	    {"MIDI Vol", kVolumeId},
-	    {"MIDI Pan", kPanId},
-	    {"MIDI Mod Wheel", kModWheelId},
-	    {"MIDI Expression", kExpressionId},
-	    {"MIDI Channel Pressure", kChannelPressureId},
-	    {"MIDI Sustain Pedal", kSustainId},
-	    {"All Notes Off", kAllNotesOffId},
+	    {"PitchBend", ParamId::kPitchBend},
+	    {"MIDI Vol", ParamId::kVolume},
+	    {"MIDI Pan", ParamId::kPan},
+	    {"MIDI Mod Wheel", ParamId::kModWheel},
+	    {"MIDI Expression", ParamId::kExpression},
+	    {"MIDI Channel Pressure", ParamId::kChannelPressure},
+	    {"MIDI Sustain Pedal", ParamId::kSustain},
+	    {"All Notes Off", ParamId::kAllNotesOff},
 	};
 	for (const auto& m : kMidi)
 		addRange (m.title, m.id, 0, ParameterInfo::kCanAutomate, 1);
@@ -228,9 +230,10 @@ void Processor::addUnitsAndPresets ()
 	m_Units.push_back (IPtr<Unit> (new Unit (STR16 ("RootUnit"), 1, 0, kNoProgramListId), false));
 	if (named == 0)
 		return;
-	m_Units.push_back (IPtr<Unit> (new Unit (STR16 ("PresetsUnit"), 0, 1, kPresetsId), false));
+	m_Units.push_back (
+	    IPtr<Unit> (new Unit (STR16 ("PresetsUnit"), 0, 1, ParamId::kPresets), false));
 	auto* presets =
-	    new StringListParameter (STR16 ("Factory Presets"), kPresetsId, STR16 (""),
+	    new StringListParameter (STR16 ("Factory Presets"), ParamId::kPresets, STR16 (""),
 	                             ParameterInfo::kIsProgramChange | ParameterInfo::kIsList, 0);
 	for (const char* name : m_pPlugIn->m_pszPresetName)
 		if (hasText (name))
@@ -318,7 +321,7 @@ tresult PLUGIN_API Processor::setActive (TBool state)
 
 void Processor::publishLatency ()
 {
-	const float latency = m_pPlugIn ? m_pPlugIn->m_fOptions[0] : 0.0f;
+	const float latency = m_pPlugIn ? m_pPlugIn->m_fOptions[kOptionLatency] : 0.0f;
 	m_uEngineLatency.store (latency > 0 ? static_cast<uint32> (latency) : 0,
 	                        std::memory_order_relaxed);
 }
@@ -346,9 +349,10 @@ uint32 PLUGIN_API Processor::getTailSamples ()
 {
 	if (!m_pPlugIn)
 		return 0;
-	if (m_pPlugIn->m_nOptions[7] == 1)
+	if (m_pPlugIn->m_nOptions[kOptionInfiniteTail] == 1)
 		return kInfiniteTail;
-	return static_cast<uint32> (m_pPlugIn->m_fOptions[1] / 1000.0 * processSetup.sampleRate);
+	return static_cast<uint32> (m_pPlugIn->m_fOptions[kOptionTailMs] / 1000.0 *
+	                            processSetup.sampleRate);
 }
 
 tresult PLUGIN_API Processor::getMidiControllerAssignment (int32 busIndex, int16,
@@ -358,14 +362,14 @@ tresult PLUGIN_API Processor::getMidiControllerAssignment (int32 busIndex, int16
 		return kResultFalse;
 	switch (controller)
 	{
-		case kCtrlModWheel: id = kModWheelId; return kResultOk;
-		case kCtrlVolume: id = kVolumeId; return kResultOk;
-		case kCtrlPan: id = kPanId; return kResultOk;
-		case kCtrlExpression: id = kExpressionId; return kResultOk;
-		case kCtrlSustainOnOff: id = kSustainId; return kResultOk;
-		case kCtrlAllNotesOff: id = kAllNotesOffId; return kResultOk;
-		case kAfterTouch: id = kChannelPressureId; return kResultOk;
-		case kPitchBend: id = kPitchBendId; return kResultOk;
+		case kCtrlModWheel: id = ParamId::kModWheel; return kResultOk;
+		case kCtrlVolume: id = ParamId::kVolume; return kResultOk;
+		case kCtrlPan: id = ParamId::kPan; return kResultOk;
+		case kCtrlExpression: id = ParamId::kExpression; return kResultOk;
+		case kCtrlSustainOnOff: id = ParamId::kSustain; return kResultOk;
+		case kCtrlAllNotesOff: id = ParamId::kAllNotesOff; return kResultOk;
+		case kAfterTouch: id = ParamId::kChannelPressure; return kResultOk;
+		case kPitchBend: id = ParamId::kPitchBend; return kResultOk;
 		default: break;
 	}
 	bool found = false;
@@ -398,7 +402,7 @@ tresult PLUGIN_API Processor::setParamNormalized (ParamID id, ParamValue value)
 		message.dParamValue = value;
 		m_pPlugIn->guiMessage (&message);
 	}
-	if (result == kResultOk && id == kPresetsId)
+	if (result == kResultOk && id == ParamId::kPresets)
 		loadFactoryPreset (value);
 	notifyLatencyIfChanged ();
 	return result;

@@ -9,6 +9,7 @@
 
 #include "engine/CPlugIn.h"
 #include "engine/HostTimeInfo.h"
+#include "engine/ParameterIds.h"
 
 #include "pluginterfaces/vst/ivstevents.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
@@ -21,6 +22,8 @@
 
 namespace Rave2RAV3 {
 
+namespace ParamId = Ferrowind::ParamId;
+
 class CVSTMidiEventList;
 class CVSTParamUpdateQueue;
 
@@ -32,21 +35,6 @@ class Processor : public SingleComponentEffect,
                   public VSTGUI::VST3EditorDelegate
 {
 public:
-	// Fixed IDs of the parameters that are not engine controls.
-	static constexpr ParamID kButtonId = 0x8000;
-	static constexpr ParamID kJoystickXId = 0x8005;
-	static constexpr ParamID kJoystickYId = 0x8006;
-	static constexpr ParamID kBypassId = 0x808;
-	static constexpr ParamID kPitchBendId = 0x800;
-	static constexpr ParamID kModWheelId = 0x801;
-	static constexpr ParamID kVolumeId = 0x802;
-	static constexpr ParamID kPanId = 0x803;
-	static constexpr ParamID kExpressionId = 0x804;
-	static constexpr ParamID kSustainId = 0x805;
-	static constexpr ParamID kChannelPressureId = 0x806;
-	static constexpr ParamID kAllNotesOffId = 0x807;
-	static constexpr ParamID kPresetsId = 0x70727374;
-
 	using EngineFactory = CPlugIn* (*)();
 	using EditorSideFactory = IEditorSide* (*)(Processor& processor);
 

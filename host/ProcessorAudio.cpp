@@ -83,7 +83,7 @@ tresult PLUGIN_API Processor::process (ProcessData& data)
 		info.uTimeSigDenominator = static_cast<uint32> (context.timeSigDenominator);
 		message.pHostInfo = &info;
 		message.uCount = 0xFFFFFFFF;
-		m_pPlugIn->hostExchange (2, &message);
+		m_pPlugIn->hostExchange (kExchangeHostTime, &message);
 	}
 	message.uCount = 0xFFFFFFFF;
 
@@ -201,7 +201,7 @@ void Processor::runFrames (ProcessData& data, int32 channels, HostTimeInfo& info
 			out[1][i] = outFrame[1];
 		info.uSamplePosition += 1;
 		info.dSeconds = static_cast<double> (info.uSamplePosition) * secondsPerSample;
-		m_pPlugIn->hostExchange (2, &message);
+		m_pPlugIn->hostExchange (kExchangeHostTime, &message);
 	}
 }
 
@@ -277,38 +277,40 @@ void Processor::applyControlChange (ParamID id, ParamValue v)
 {
 	switch (id)
 	{
-		case kButtonId:
-		case kButtonId + 1:
-		case kButtonId + 2: m_pPlugIn->controlChanged (50 + (id - kButtonId)); return;
-		case kJoystickXId:
+		case ParamId::kButton:
+		case ParamId::kButton + 1:
+		case ParamId::kButton + 2: m_pPlugIn->controlChanged (50 + (id - ParamId::kButton)); return;
+		case ParamId::kJoystickX:
 			m_pPlugIn->setJoystickX (static_cast<float> (2.0 * v - 1.0), true);
 			refreshShadow (m_uControlCount);
 			return;
-		case kJoystickYId:
+		case ParamId::kJoystickY:
 			m_pPlugIn->setJoystickY (static_cast<float> (2.0 * v - 1.0), true);
 			refreshShadow (m_uControlCount);
 			return;
-		case kBypassId: m_bBypass.store (v != 0.0, std::memory_order_relaxed); return;
-		case kPitchBendId:
+		case ParamId::kBypass: m_bBypass.store (v != 0.0, std::memory_order_relaxed); return;
+		case ParamId::kPitchBend:
 		{
 			const double b = 2.0 * v - 1.0;
 			const int value = b == -1.0 ? -8192 : static_cast<int> (b * 8191.0);
 			m_pPlugIn->pitchBend (0, value, static_cast<float> (b));
 			return;
 		}
-		case kModWheelId: m_pPlugIn->modWheel (0, static_cast<uint32> (toMidi7 (v))); return;
-		case kVolumeId:
+		case ParamId::kModWheel: m_pPlugIn->modWheel (0, static_cast<uint32> (toMidi7 (v))); return;
+		case ParamId::kVolume:
 			m_pPlugIn->midiMessage (0, 0xB0, 7, static_cast<uint8> (toMidi7 (v)));
 			return;
-		case kPanId: m_pPlugIn->midiMessage (0, 0xB0, 10, static_cast<uint8> (toMidi7 (v))); return;
-		case kExpressionId:
+		case ParamId::kPan:
+			m_pPlugIn->midiMessage (0, 0xB0, 10, static_cast<uint8> (toMidi7 (v)));
+			return;
+		case ParamId::kExpression:
 			m_pPlugIn->midiMessage (0, 0xB0, 11, static_cast<uint8> (toMidi7 (v)));
 			return;
-		case kSustainId: m_pPlugIn->midiMessage (0, 0xB0, 64, v > 0.5 ? 127 : 0); return;
-		case kChannelPressureId:
+		case ParamId::kSustain: m_pPlugIn->midiMessage (0, 0xB0, 64, v > 0.5 ? 127 : 0); return;
+		case ParamId::kChannelPressure:
 			m_pPlugIn->midiMessage (0, 0xD0, static_cast<uint8> (toMidi7 (v)), 0);
 			return;
-		case kAllNotesOffId: m_pPlugIn->noteOff (0, 0, 0, true); return;
+		case ParamId::kAllNotesOff: m_pPlugIn->noteOff (0, 0, 0, true); return;
 		default: return;
 	}
 }

@@ -14,6 +14,8 @@ namespace Rave2RAV3 {
 
 namespace {
 
+constexpr double kPresetJoystickScale = 1.414;
+
 // A state chunk read and checked in full before anything is applied.
 struct ParsedState
 {
@@ -48,14 +50,14 @@ bool parseState (IBStream* stream, const CPlugIn& engine, uint32 count, ParsedSt
 	for (uint32 p = 0; p < count; ++p)
 	{
 		const CEngineControl* r = engine.m_Controls.get (p);
-		if (!r || r->uDataType > 3)
+		if (!r || r->uDataType > kDataTypeUnsigned)
 			continue;
 		const float lo = r->fMin < r->fMax ? r->fMin : r->fMax;
 		const float hi = r->fMin < r->fMax ? r->fMax : r->fMin;
 		double v = 0;
 		switch (r->uDataType)
 		{
-			case 0:
+			case kDataTypeInt:
 			{
 				int32 i = 0;
 				if (!s.readInt32 (i))
@@ -63,7 +65,7 @@ bool parseState (IBStream* stream, const CPlugIn& engine, uint32 count, ParsedSt
 				v = clampTo (static_cast<float> (i), lo, hi);
 				break;
 			}
-			case 1:
+			case kDataTypeFloat:
 			{
 				float f = 0;
 				if (!s.readFloat (f) || !std::isfinite (f))
@@ -71,7 +73,7 @@ bool parseState (IBStream* stream, const CPlugIn& engine, uint32 count, ParsedSt
 				v = clampTo (f, lo, hi);
 				break;
 			}
-			case 2:
+			case kDataTypeDouble:
 			{
 				double d = 0;
 				if (!s.readDouble (d) || !std::isfinite (d))
@@ -79,7 +81,7 @@ bool parseState (IBStream* stream, const CPlugIn& engine, uint32 count, ParsedSt
 				v = clampTo (static_cast<float> (d), lo, hi);
 				break;
 			}
-			case 3:
+			case kDataTypeUnsigned:
 			{
 				uint32 u = 0;
 				if (!s.readInt32u (u) || u >= enumItemCount (r->pszEnumList))
@@ -127,10 +129,10 @@ tresult PLUGIN_API Processor::getState (IBStream* state)
 		bool ok = true;
 		switch (r->uDataType)
 		{
-			case 0: ok = s.writeInt32 (static_cast<int32> (v)); break;
-			case 1: ok = s.writeFloat (v); break;
-			case 2: ok = s.writeDouble (static_cast<double> (v)); break;
-			case 3: ok = s.writeInt32u (static_cast<uint32> (v)); break;
+			case kDataTypeInt: ok = s.writeInt32 (static_cast<int32> (v)); break;
+			case kDataTypeFloat: ok = s.writeFloat (v); break;
+			case kDataTypeDouble: ok = s.writeDouble (static_cast<double> (v)); break;
+			case kDataTypeUnsigned: ok = s.writeInt32u (static_cast<uint32> (v)); break;
 			default: break;
 		}
 		if (!ok)
@@ -179,16 +181,16 @@ tresult PLUGIN_API Processor::setComponentState (IBStream* state)
 		if (parameter)
 			EditControllerEx1::setParamNormalized (p, parameter->toNormalized (parsed.wide[p]));
 	}
-	if (Parameter* bypass = getParameterObject (kBypassId))
-		EditControllerEx1::setParamNormalized (kBypassId,
+	if (Parameter* bypass = getParameterObject (ParamId::kBypass))
+		EditControllerEx1::setParamNormalized (ParamId::kBypass,
 		                                       bypass->toNormalized (parsed.bypass ? 1.0 : 0.0));
 	if (parsed.hasJoystick)
 	{
-		if (Parameter* x = getParameterObject (kJoystickXId))
-			EditControllerEx1::setParamNormalized (kJoystickXId,
+		if (Parameter* x = getParameterObject (ParamId::kJoystickX))
+			EditControllerEx1::setParamNormalized (ParamId::kJoystickX,
 			                                       x->toNormalized (parsed.x * 0.5 + 0.5));
-		if (Parameter* y = getParameterObject (kJoystickYId))
-			EditControllerEx1::setParamNormalized (kJoystickYId,
+		if (Parameter* y = getParameterObject (ParamId::kJoystickY))
+			EditControllerEx1::setParamNormalized (ParamId::kJoystickY,
 			                                       y->toNormalized (parsed.y * 0.5 + 0.5));
 	}
 	syncLinkedControls ();
@@ -208,11 +210,11 @@ void Processor::setParamFromController (ParamID id, ParamValue normalized)
 
 void Processor::loadFactoryPreset (ParamValue normalized)
 {
-	Parameter* presets = getParameterObject (kPresetsId);
+	Parameter* presets = getParameterObject (ParamId::kPresets);
 	if (!presets || !m_pPlugIn)
 		return;
 	const auto k = static_cast<int32> (presets->toPlain (normalized));
-	if (k < 0 || k > 15)
+	if (k < 0 || k >= CPlugIn::kPresetSlots)
 		return;
 	EngineCommand commands[ParsedState::kMaxControls + 2];
 	uint32 n = 0;
@@ -223,7 +225,7 @@ void Processor::loadFactoryPreset (ParamValue normalized)
 	for (uint32 p = 0; p < count; ++p)
 	{
 		const CEngineControl* r = m_pPlugIn->m_Controls.get (p);
-		if (!r || r->uDataType > 3)
+		if (!r || r->uDataType > kDataTypeUnsigned)
 			continue;
 		const float c = static_cast<float> (r->dPreset[k]);
 		const float f = (c - r->fMin) / (r->fMax - r->fMin);
@@ -234,22 +236,25 @@ void Processor::loadFactoryPreset (ParamValue normalized)
 	}
 	const double X = m_pPlugIn->m_JoystickX.dPreset[k];
 	const double Y = m_pPlugIn->m_JoystickY.dPreset[k];
-	const double e = (X - Y) / 1.41421356 / 1.414;
-	const double g = (X + Y) / 1.41421356 / 1.414;
+	// Preset slots hold the pad in unrotated axes: dividing by the engine's root of two turns
+	// them by 45 degrees, and the further 1.414 is the scale the factory presets were authored
+	// with (not a second rounding of the root), so both stay, in this order.
+	const double e = (X - Y) / kJoystickSqrt2 / kPresetJoystickScale;
+	const double g = (X + Y) / kJoystickSqrt2 / kPresetJoystickScale;
 	commands[n++] = {EngineCommand::kJoystickX, 0, static_cast<float> (e)};
 	commands[n++] = {EngineCommand::kJoystickY, 0, static_cast<float> (g)};
 	if (!submitEngineWrites (commands, n))
 	{
 		// Refused whole: the selector goes back to the preset that is really loaded.
-		EditControllerEx1::setParamNormalized (kPresetsId, m_dLoadedPreset);
+		EditControllerEx1::setParamNormalized (ParamId::kPresets, m_dLoadedPreset);
 		return;
 	}
 	m_dLoadedPreset = normalized;
 	for (uint32 p = 0; p < count; ++p)
 		if (present[p])
 			setParamFromController (p, shown[p]);
-	setParamFromController (kJoystickXId, e * 0.5 + 0.5);
-	setParamFromController (kJoystickYId, g * 0.5 + 0.5);
+	setParamFromController (ParamId::kJoystickX, e * 0.5 + 0.5);
+	setParamFromController (ParamId::kJoystickY, g * 0.5 + 0.5);
 	if (componentHandler)
 		componentHandler->restartComponent (kParamValuesChanged);
 	syncLinkedControls ();
@@ -374,15 +379,15 @@ tresult PLUGIN_API Processor::getUnitInfo (int32 unitIndex, UnitInfo& info)
 
 int32 PLUGIN_API Processor::getProgramListCount ()
 {
-	return getParameterObject (kPresetsId) ? 1 : 0;
+	return getParameterObject (ParamId::kPresets) ? 1 : 0;
 }
 
 tresult PLUGIN_API Processor::getProgramListInfo (int32 listIndex, ProgramListInfo& info)
 {
-	Parameter* presets = getParameterObject (kPresetsId);
+	Parameter* presets = getParameterObject (ParamId::kPresets);
 	if (!presets || listIndex != 0)
 		return kResultFalse;
-	info.id = kPresetsId;
+	info.id = ParamId::kPresets;
 	UString (info.name, 128).fromAscii ("Presets");
 	info.programCount = static_cast<int32> (presets->toPlain (1.0)) + 1;
 	return kResultOk;
@@ -391,8 +396,8 @@ tresult PLUGIN_API Processor::getProgramListInfo (int32 listIndex, ProgramListIn
 tresult PLUGIN_API Processor::getProgramName (ProgramListID listId, int32 programIndex,
                                               String128 name)
 {
-	Parameter* presets = getParameterObject (kPresetsId);
-	if (listId != kPresetsId || !presets || programIndex < 0 ||
+	Parameter* presets = getParameterObject (ParamId::kPresets);
+	if (listId != ParamId::kPresets || !presets || programIndex < 0 ||
 	    programIndex > presets->getInfo ().stepCount)
 		return kResultFalse;
 	presets->toString (presets->toNormalized (programIndex), name);

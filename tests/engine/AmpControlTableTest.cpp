@@ -245,12 +245,13 @@ TEST_F (AmpControlTable, EndSettingsJoystickAndArrays)
 	EXPECT_FALSE (amp.m_bOutputOnly);
 	EXPECT_FALSE (amp.m_bWantAllMidi);
 	EXPECT_FALSE (amp.m_bProcessBuffers);
-	EXPECT_EQ (amp.m_nOptions[2], 2);
-	for (int k : {4, 5, 6, 7})
+	EXPECT_EQ (amp.m_nOptions[kOptionKnobMode], 2);
+	for (int k :
+	     {kOptionAuxInput, kOptionUpdateQueues, kOptionQueueGranularity, kOptionInfiniteTail})
 		EXPECT_EQ (amp.m_nOptions[k], 0);
 	// The chain's true delay: four circuit filters of 127 samples and the 63-sample cabinet.
-	EXPECT_EQ (amp.m_fOptions[0], 4 * 127 + 63.0f);
-	EXPECT_EQ (amp.m_fOptions[1], 500.0f);
+	EXPECT_EQ (amp.m_fOptions[kOptionLatency], 4 * 127 + 63.0f);
+	EXPECT_EQ (amp.m_fOptions[kOptionTailMs], 500.0f);
 	EXPECT_STREQ (amp.m_pszButtonName[0], "B1");
 	EXPECT_STREQ (amp.m_pszButtonName[1], "B2");
 	EXPECT_STREQ (amp.m_pszButtonName[2], "B3");

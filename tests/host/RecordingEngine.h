@@ -22,8 +22,8 @@ public:
 		buildControls ();
 		m_bProcessBuffers = s_bProcessBuffers;
 		m_bOutputOnly = s_bOutputOnly;
-		m_nOptions[4] = s_bAuxInput ? 1 : 0;
-		m_fOptions[1] = 100.0f;
+		m_nOptions[kOptionAuxInput] = s_bAuxInput ? 1 : 0;
+		m_fOptions[kOptionTailMs] = 100.0f;
 		m_pszPresetName[0] = "Only";
 		s_pLast = this;
 	}

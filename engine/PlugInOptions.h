@@ -1,0 +1,18 @@
+#pragma once
+
+// Slots of CPlugIn::m_nOptions that the host layer and the editor read; other slots are unused.
+enum IntOption : int
+{
+	kOptionKnobMode = 2,         // knob mode handed to the editor when it is created
+	kOptionAuxInput = 4,         // non-zero adds an auxiliary (side-chain) input bus
+	kOptionUpdateQueues = 5,     // non-zero turns on sample-accurate parameter update queues
+	kOptionQueueGranularity = 6, // frames between queued parameter updates
+	kOptionInfiniteTail = 7,     // 1 reports an infinite tail
+};
+
+// Slots of CPlugIn::m_fOptions.
+enum FloatOption : int
+{
+	kOptionLatency = 0, // frames; the host layer truncates it
+	kOptionTailMs = 1,
+};
