@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstddef>
 
+namespace CabinetBank = Ferrowind::CabinetBank;
+
 CCabConvolver::CCabConvolver (const double* bank, int program, int sampleRate, int channel,
                               int responseLength, int irLength, int partitionLength, int start)
 : CPartitionedConvolver (channel, responseLength, irLength, partitionLength, start), m_dGains {1.0,
@@ -15,8 +17,8 @@ CCabConvolver::CCabConvolver (const double* bank, int program, int sampleRate, i
   m_pBank (bank), m_components {CTableRef (responseLength), CTableRef (responseLength),
                                 CTableRef (responseLength)}
 {
-	// Bank tables end at kCabTableLength; taps beyond stay silent.
-	assert (responseLength <= kCabTableLength);
+	// Bank tables end at CabinetBank::kTableLength; taps beyond stay silent.
+	assert (responseLength <= CabinetBank::kTableLength);
 	for (auto& w : m_pWindows)
 		w = std::make_unique<double[]> (responseLength);
 	reset ();
@@ -38,9 +40,12 @@ void CCabConvolver::loadProgram (int program, int sampleRate)
 	if (m_pBank != nullptr)
 	{
 		const CabComponentTables t = cabinetComponentTables (program, sampleRate);
-		m_components[0].bind (m_pBank + static_cast<std::ptrdiff_t> (t.a) * kCabTableLength);
-		m_components[1].bind (m_pBank + static_cast<std::ptrdiff_t> (t.b) * kCabTableLength);
-		m_components[2].bind (m_pBank + static_cast<std::ptrdiff_t> (t.c) * kCabTableLength);
+		m_components[0].bind (m_pBank +
+		                      static_cast<std::ptrdiff_t> (t.a) * CabinetBank::kTableLength);
+		m_components[1].bind (m_pBank +
+		                      static_cast<std::ptrdiff_t> (t.b) * CabinetBank::kTableLength);
+		m_components[2].bind (m_pBank +
+		                      static_cast<std::ptrdiff_t> (t.c) * CabinetBank::kTableLength);
 	}
 	rebuildResponse ();
 }
@@ -74,7 +79,7 @@ void CCabConvolver::rebuildResponse ()
 	const double* w1 = m_pWindows[0].get ();
 	const double* w2 = m_pWindows[1].get ();
 	const double* w3 = m_pWindows[2].get ();
-	const int tableEnd = std::min (endOffset (), kCabTableLength);
+	const int tableEnd = std::min (endOffset (), CabinetBank::kTableLength);
 	for (int i = tableEnd; i < endOffset (); ++i)
 		w[i] = 0.0;
 	for (int i = startOffset (); i < tableEnd; ++i)

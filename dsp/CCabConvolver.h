@@ -15,8 +15,8 @@
 class CCabConvolver : public CPartitionedConvolver
 {
 public:
-	// bank: kCabTableCount tables of kCabTableLength doubles (CabinetProgramMap.h), bound by
-	// pointer, never copied or freed. responseLength N <= kCabTableLength.
+	// bank: CabinetBank::kTableCount tables of CabinetBank::kTableLength doubles (CabinetBankLayout.h), bound by
+	// pointer, never copied or freed. responseLength N <= CabinetBank::kTableLength.
 	CCabConvolver (const double* bank, int program, int sampleRate, int channel, int responseLength,
 	               int irLength, int partitionLength, int start);
 	~CCabConvolver ();

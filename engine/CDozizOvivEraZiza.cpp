@@ -1,5 +1,7 @@
 #include "engine/CDozizOvivEraZiza.h"
 
+#include "dsp/CabinetBankLayout.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -144,7 +146,8 @@ int CDozizOvivEraZiza::cabinetProgram () const
 {
 	if (m_nCab <= 7)
 		return int (m_nCab);
-	return int (m_uMicrophone + 4 * m_uMicEnvironment + 8 * m_uMicDistance + 24 * m_uMicPosition +
-	            72 * m_nCab + 288 * m_uSession) -
-	       568;
+	namespace Bank = Ferrowind::CabinetBank;
+	return Bank::recordedProgram (int (m_uMicrophone), int (m_uMicEnvironment),
+	                              int (m_uMicDistance), int (m_uMicPosition),
+	                              int (m_nCab) - Bank::kBasicPrograms, int (m_uSession));
 }

@@ -8,6 +8,7 @@
 #include "dsp/CDcBlocker.h"
 #include "dsp/CPowerShaper.h"
 #include "dsp/CTubeShaper.h"
+#include "dsp/CabinetBankLayout.h"
 #include "resources/CabinetBank.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ constexpr uint32_t kIdSession = 116;
 // Circuit filters: N taps synthesised, partitions of 64; the cabinet: 1,024 taps in 32s.
 constexpr int kCircuitTaps = 2048;
 constexpr int kCircuitPartition = 64;
-constexpr int kCabinetTaps = 1024;
+constexpr int kCabinetTaps = Ferrowind::CabinetBank::kTableLength;
 constexpr int kCabinetPartition = 32;
 
 // The cathode network is modelled the same on both channels.

@@ -13,7 +13,8 @@
 
 namespace Ferrowind {
 
-const Steinberg::FUID kProcessorClassId (0xFFFFAE4B, 0xFFFFFFD2, 0xFFE03D7A, 0xFFC9391C);
+const Steinberg::FUID kProcessorClassId (Identity::kClassIdWords[0], Identity::kClassIdWords[1],
+                                         Identity::kClassIdWords[2], Identity::kClassIdWords[3]);
 
 namespace {
 

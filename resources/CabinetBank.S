@@ -1,4 +1,5 @@
 /* The cabinet bank as read-only data: 1,173 tables of 1,024 little-endian doubles. */
+#include "dsp/CabinetBankLayout.h"
 #if defined(__ELF__)
         .section .rodata.ferrowind_cabinet_bank,"a",@progbits
 #else
@@ -14,8 +15,8 @@ ferrowind_cabinet_bank:
         .incbin FERROWIND_CABINET_BANK_FILE
 .Lferrowind_cabinet_bank_end:
 /* A bank of another size is a broken generator: stop the build here. */
-        .if .Lferrowind_cabinet_bank_end - ferrowind_cabinet_bank - 1173 * 1024 * 8
-        .error "cabinet-bank.bin is not 1173 x 1024 doubles"
+        .if .Lferrowind_cabinet_bank_end - ferrowind_cabinet_bank - FERROWIND_CAB_TABLE_COUNT * FERROWIND_CAB_TABLE_LENGTH * 8
+        .error "cabinet-bank.bin is not the bank's table count x table length doubles"
         .endif
 #if defined(__ELF__)
         .size ferrowind_cabinet_bank, .Lferrowind_cabinet_bank_end - ferrowind_cabinet_bank

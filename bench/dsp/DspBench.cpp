@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+namespace CabinetBank = Ferrowind::CabinetBank;
+
 namespace {
 
 std::vector<double> noise (int n, unsigned seed)
@@ -52,9 +54,11 @@ BENCHMARK (BM_CircuitFir2048);
 
 void BM_CabConvolver1024 (benchmark::State& state)
 {
-	std::vector<double> bank (static_cast<size_t> (kCabTableCount) * kCabTableLength);
-	const auto tables = noise (21 * kCabTableLength, 3u);
-	std::copy (tables.begin () + kCabTableLength, tables.end (), bank.begin () + kCabTableLength);
+	std::vector<double> bank (static_cast<size_t> (CabinetBank::kTableCount) *
+	                          CabinetBank::kTableLength);
+	const auto tables = noise (21 * CabinetBank::kTableLength, 3u);
+	std::copy (tables.begin () + CabinetBank::kTableLength, tables.end (),
+	           bank.begin () + CabinetBank::kTableLength);
 	CCabConvolver cab (bank.data (), 1, 48000, 1, 1024, 1024, 32, 0);
 	cab.setComponentDecay (0.0, 0.0, 0.0, 48000);
 	cab.setComponentGains (1.0, 0.5, 0.8);
@@ -101,14 +105,15 @@ BENCHMARK (BM_BackwardFft)->Arg (64)->Arg (128)->Arg (2048);
 // Switching cabinet program: three table bindings and one mix of 1,024 taps, on the audio thread.
 void BM_CabLoadProgram (benchmark::State& state)
 {
-	const std::vector<double> bank (size_t (kCabTableCount) * kCabTableLength, 0.25);
+	const std::vector<double> bank (size_t (CabinetBank::kTableCount) * CabinetBank::kTableLength,
+	                                0.25);
 	CCabConvolver cabinet (bank.data (), 0, 48000, 1, 1024, 1024, 32, 0);
 	cabinet.setComponentDecay (0, 0, 0, 48000);
 	int program = 0;
 	for (auto _ : state)
 	{
 		cabinet.loadProgram (program, 48000);
-		program = (program + 37) % kCabProgramCount;
+		program = (program + 37) % CabinetBank::kProgramCount;
 		benchmark::ClobberMemory ();
 	}
 }

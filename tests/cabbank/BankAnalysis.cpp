@@ -78,7 +78,10 @@ int program (int mic, int env, int dist, int pos, int cab, int session)
 	return 8 + mic + 4 * env + 8 * dist + 24 * pos + 72 * cab + 288 * session;
 }
 
-const double* table (int index) { return ferrowind_cabinet_bank + index * kCabinetBankTableLength; }
+const double* table (int index)
+{
+	return ferrowind_cabinet_bank + index * Ferrowind::CabinetBank::kTableLength;
+}
 
 const double* recorded (int program, bool high)
 {
@@ -89,7 +92,7 @@ CPowerSpectrum::CPowerSpectrum (const double* taps, int sampleRate)
 : m_nSampleRate (sampleRate), m_power (kFftSize / 2 + 1)
 {
 	std::vector<cplx> a (kFftSize);
-	for (int i = 0; i < kCabinetBankTableLength; ++i)
+	for (int i = 0; i < Ferrowind::CabinetBank::kTableLength; ++i)
 		a[i] = taps[i];
 	fft (a);
 	for (std::size_t k = 0; k < m_power.size (); ++k)
@@ -155,7 +158,7 @@ double CPowerSpectrum::loudnessDb () const
 double onsetSeconds (const double* taps, int sampleRate)
 {
 	double peak = 0.0;
-	for (int i = 0; i < kCabinetBankTableLength; ++i)
+	for (int i = 0; i < Ferrowind::CabinetBank::kTableLength; ++i)
 		peak = std::max (peak, std::fabs (taps[i]));
 	int i = 0;
 	while (std::fabs (taps[i]) < 0.1 * peak)

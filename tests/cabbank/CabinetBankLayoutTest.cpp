@@ -22,7 +22,7 @@ namespace {
 
 int extent (const double* taps)
 {
-	int n = kCabinetBankTableLength;
+	int n = Ferrowind::CabinetBank::kTableLength;
 	while (n > 0 && taps[n - 1] == 0.0)
 		--n;
 	return n;
@@ -31,7 +31,8 @@ int extent (const double* taps)
 std::vector<char> bankBytes ()
 {
 	// Little-endian doubles, as the generator writes them.
-	std::vector<char> out (std::size_t (kCabinetBankTables) * kCabinetBankTableLength * 8);
+	std::vector<char> out (std::size_t (Ferrowind::CabinetBank::kTableCount) *
+	                       Ferrowind::CabinetBank::kTableLength * 8);
 	for (std::size_t i = 0; i < out.size () / 8; ++i)
 	{
 		std::uint64_t bits;
@@ -68,22 +69,24 @@ TEST (CabinetBankLayout, BasicComponentsAreShortLeadingSegments)
 
 TEST (CabinetBankLayout, EveryTableIsFiniteAndRecordedOnesEndQuietly)
 {
-	for (int t = 0; t < kCabinetBankTables; ++t)
-		for (int i = 0; i < kCabinetBankTableLength; ++i)
+	for (int t = 0; t < Ferrowind::CabinetBank::kTableCount; ++t)
+		for (int i = 0; i < Ferrowind::CabinetBank::kTableLength; ++i)
 			ASSERT_TRUE (std::isfinite (table (t)[i])) << "T" << t << " tap " << i;
-	for (int t = 21; t < kCabinetBankTables; ++t)
+	for (int t = 21; t < Ferrowind::CabinetBank::kTableCount; ++t)
 	{
 		const double* h = table (t);
 		double peak = 0.0;
 		double tail = 0.0;
-		for (int i = 0; i < kCabinetBankTableLength; ++i)
+		for (int i = 0; i < Ferrowind::CabinetBank::kTableLength; ++i)
 			peak = std::max (peak, std::fabs (h[i]));
-		for (int i = kCabinetBankTableLength - 32; i < kCabinetBankTableLength; ++i)
+		for (int i = Ferrowind::CabinetBank::kTableLength - 32;
+		     i < Ferrowind::CabinetBank::kTableLength; ++i)
 			tail += h[i] * h[i];
 		EXPECT_GT (peak, 0.0) << "T" << t;
 		EXPECT_LT (std::sqrt (tail / 32), 0.01 * peak) << "T" << t; // last 32 taps below -40 dB
-		EXPECT_LT (std::fabs (h[kCabinetBankTableLength - 1]), 1e-6 * peak) << "T" << t;
-		EXPECT_GT (std::fabs (h[kCabinetBankTableLength - 200]), 0.0)
+		EXPECT_LT (std::fabs (h[Ferrowind::CabinetBank::kTableLength - 1]), 1e-6 * peak)
+		    << "T" << t;
+		EXPECT_GT (std::fabs (h[Ferrowind::CabinetBank::kTableLength - 200]), 0.0)
 		    << "T" << t; // spans the table
 	}
 }
@@ -108,8 +111,8 @@ TEST (CabinetBankLayout, BasicCabinetsMixAsTheirControlsSay)
 		{
 			const int* abc = family ? row.high : row.low;
 			const int rate = family ? kHighRate : kLowRate;
-			std::vector<double> withC (kCabinetBankTableLength);
-			for (int i = 0; i < kCabinetBankTableLength; ++i)
+			std::vector<double> withC (Ferrowind::CabinetBank::kTableLength);
+			for (int i = 0; i < Ferrowind::CabinetBank::kTableLength; ++i)
 				withC[i] = table (abc[0])[i] + table (abc[2])[i];
 			const CPowerSpectrum a (table (abc[0]), rate);
 			// "Vol Hi" adds presence: C lifts the top of the A it is mixed with.

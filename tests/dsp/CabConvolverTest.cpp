@@ -10,6 +10,7 @@
 #include <vector>
 
 using namespace convref;
+namespace CabinetBank = Ferrowind::CabinetBank;
 
 namespace {
 
@@ -22,16 +23,16 @@ class CabConvolverTest : public ::testing::Test
 protected:
 	static void SetUpTestSuite ()
 	{
-		bank =
-		    new std::vector<double> (static_cast<size_t> (kCabTableCount) * kCabTableLength, 0.0);
-		for (int t = 1; t < kCabTableCount; ++t)
+		bank = new std::vector<double> (
+		    static_cast<size_t> (CabinetBank::kTableCount) * CabinetBank::kTableLength, 0.0);
+		for (int t = 1; t < CabinetBank::kTableCount; ++t)
 		{
-			const auto v = randomVector (kCabTableLength, 1000u + t);
+			const auto v = randomVector (CabinetBank::kTableLength, 1000u + t);
 			std::copy (v.begin (), v.end (), table (t));
 		}
-		std::fill_n (table (21), kCabTableLength, 0.0);
+		std::fill_n (table (21), CabinetBank::kTableLength, 0.0);
 		table (21)[0] = 1.0;
-		std::fill_n (table (22), kCabTableLength, 0.0);
+		std::fill_n (table (22), CabinetBank::kTableLength, 0.0);
 		table (22)[300] = 0.5;
 	}
 	static void TearDownTestSuite ()
@@ -41,7 +42,7 @@ protected:
 	}
 	static double* table (int t)
 	{
-		return bank->data () + static_cast<size_t> (t) * kCabTableLength;
+		return bank->data () + static_cast<size_t> (t) * CabinetBank::kTableLength;
 	}
 
 	static std::unique_ptr<CCabConvolver> make (int program, int rate, int channel, int N = 1024,

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "dsp/CabinetBankLayout.h"
+
 // Shape of the bank and the digits of a recorded program.
 namespace cabgen {
 
-constexpr int kTableCount = 1173;
-constexpr int kTableLength = 1024;
-constexpr int kLowRate = 44100;
-constexpr int kHighRate = 96000;
-constexpr int kFirstRecordedProgram = 8;
-constexpr int kRecordedPrograms = 576;
+using Ferrowind::CabinetBank::kFirstRecordedProgram;
+using Ferrowind::CabinetBank::kHighRate;
+using Ferrowind::CabinetBank::kLowRate;
+using Ferrowind::CabinetBank::kRecordedPrograms;
+using Ferrowind::CabinetBank::kTableCount;
+using Ferrowind::CabinetBank::kTableLength;
 
 // p = 8 + mic + 4 env + 8 dist + 24 pos + 72 cab + 288 session
 struct RecordingSetup
@@ -23,18 +25,19 @@ struct RecordingSetup
 
 inline RecordingSetup setupOfProgram (int program)
 {
+	namespace Bank = Ferrowind::CabinetBank;
 	int v = program - kFirstRecordedProgram;
 	RecordingSetup s;
-	s.mic = v % 4;
-	v /= 4;
-	s.env = v % 2;
-	v /= 2;
-	s.dist = v % 3;
-	v /= 3;
-	s.pos = v % 3;
-	v /= 3;
-	s.cab = v % 4;
-	s.session = v / 4;
+	s.mic = v % Bank::kMicrophones;
+	v /= Bank::kMicrophones;
+	s.env = v % Bank::kEnvironments;
+	v /= Bank::kEnvironments;
+	s.dist = v % Bank::kDistances;
+	v /= Bank::kDistances;
+	s.pos = v % Bank::kPositions;
+	v /= Bank::kPositions;
+	s.cab = v % Bank::kRecordedCabinets;
+	s.session = v / Bank::kRecordedCabinets;
 	return s;
 }
 
