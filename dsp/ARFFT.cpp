@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace Ferrowind::Dsp {
+
 ARFFT::ARFFT (int size) : RFFT (size), m_pInputCopy (std::make_unique<Complex[]> (m_nHalfSize))
 {
 	prepareKernel (-1.0);
@@ -52,3 +54,5 @@ void ARFFT::forward (const double* input)
 	for (int k = 1; k < M; ++k)
 		Z[m_nSize - k] = std::conj (Z[k]);
 }
+
+} // namespace Ferrowind::Dsp

@@ -2,6 +2,8 @@
 
 #include "dsp/RFFT.h"
 
+namespace Ferrowind::Dsp {
+
 // Forward real FFT: X[k] = sum x[n] exp(-i 2 pi k n / N), all N bins, unnormalised.
 class ARFFT : public RFFT
 {
@@ -17,3 +19,5 @@ public:
 private:
 	std::unique_ptr<Complex[]> m_pInputCopy;
 };
+
+} // namespace Ferrowind::Dsp

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace Ferrowind::Dsp {
+
 BRFFT::BRFFT (int size) : RFFT (size) { prepareKernel (+1.0); }
 
 BRFFT::~BRFFT () = default;
@@ -56,3 +58,5 @@ void BRFFT::normalize ()
 	for (int n = 0; n < m_nSize; ++n)
 		t[n] = Complex (t[n].real () * scale, t[n].imag () * scale);
 }
+
+} // namespace Ferrowind::Dsp

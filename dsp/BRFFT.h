@@ -2,6 +2,8 @@
 
 #include "dsp/RFFT.h"
 
+namespace Ferrowind::Dsp {
+
 // Backward real FFT of a Hermitian spectrum given by bins 0..M: the time buffer's real parts are
 // N times the inverse DFT, imaginary parts 0. normalize() divides by N.
 class BRFFT : public RFFT
@@ -16,3 +18,5 @@ public:
 	void backward (Complex* spectrum) override;
 	void normalize ();
 };
+
+} // namespace Ferrowind::Dsp

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstddef>
 
-namespace CabinetBank = Ferrowind::CabinetBank;
+namespace Ferrowind::Dsp {
 
 CCabConvolver::CCabConvolver (const double* bank, int program, int sampleRate, int channel,
                               int responseLength, int irLength, int partitionLength, int start)
@@ -90,3 +90,5 @@ void CCabConvolver::rebuildResponse ()
 		w[i] = a + b + c;
 	}
 }
+
+} // namespace Ferrowind::Dsp

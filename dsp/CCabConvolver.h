@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace Ferrowind::Dsp {
+
 // Speaker cabinet and microphone: a mono FIR mixed from three component tables of the cabinet
 // bank, run by per-sample partitioned convolution (latency 2L - 1, 63 samples at L = 32).
 // working[i] = w1[i] g1 c1[i] + s w2[i] g2 c2[i] + w3[i] g3 c3[i], s = +1 on channel 0 and -1
@@ -40,3 +42,5 @@ private:
 	const double* m_pBank;
 	CTableRef m_components[3];
 };
+
+} // namespace Ferrowind::Dsp

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Ferrowind::Dsp {
+
 CCircuitFir::CCircuitFir (int channel, int responseLength, int irLength, int partitionLength,
                           int start)
 : CPartitionedConvolver (channel, responseLength, irLength, partitionLength, start), m_dGain (1.0),
@@ -172,3 +174,5 @@ void CCircuitFir::setSynthesisedResponse (const double* taps, int count)
 	std::fill (m_pSynthesised.get () + n, m_pSynthesised.get () + m_nSynthesisedLength, 0.0);
 	reload ();
 }
+
+} // namespace Ferrowind::Dsp

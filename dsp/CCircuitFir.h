@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace Ferrowind::Dsp {
+
 // Linear stage of the valve preamplifier: a mono FIR whose response is synthesised from an
 // analogue circuit model, run by per-sample partitioned convolution (latency 2L - 1, 127 samples
 // at L = 64). working[i] = window[i] * gain * synthesised[i] for taps start .. end - 1.
@@ -77,3 +79,5 @@ private:
 	int m_nSynthesisedLength;
 	std::unique_ptr<double[]> m_pSynthesised;
 };
+
+} // namespace Ferrowind::Dsp

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace Ferrowind::Dsp {
+
 CDcBlocker::CDcBlocker ()
 : m_dA (0.0007123792865306122), m_dR (0.9992876207134694), m_dX1 (0.0), m_dY1 (0.0)
 {}
@@ -23,3 +25,5 @@ void CDcBlocker::process (double x)
 	m_dX1 = x;
 	m_dY1 = y;
 }
+
+} // namespace Ferrowind::Dsp

@@ -1,3 +1,6 @@
+
+namespace Ferrowind::Dsp {
+
 #pragma once
 
 // One-pole DC-blocking high-pass in front of the power stage: y = R y1 + x - x1, R = 1 - a,
@@ -24,3 +27,5 @@ private:
 	double m_dX1;
 	double m_dY1;
 };
+
+} // namespace Ferrowind::Dsp

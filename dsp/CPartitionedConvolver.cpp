@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+namespace Ferrowind::Dsp {
+
 CPartitionedConvolver::CPartitionedConvolver (int channel, int responseLength, int irLength,
                                               int partitionLength, int start)
 : m_pWorking (std::make_unique<double[]> (responseLength)), m_nResponseLength (responseLength),
@@ -98,3 +100,5 @@ void CPartitionedConvolver::endBlock ()
 	if (m_nReadOffset >= m_nEndOffset)
 		m_nReadOffset = m_nWrapOffset;
 }
+
+} // namespace Ferrowind::Dsp

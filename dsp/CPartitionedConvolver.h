@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace Ferrowind::Dsp {
+
 // Per-sample uniformly partitioned FFT convolution with overlap-add, shared by CCircuitFir and
 // CCabConvolver. Latency 2L - 1 samples. One spectral bin is accumulated per input sample and one
 // partition of the working response is transformed per block, round robin, so a changed response
@@ -69,3 +71,5 @@ private:
 	BRFFT m_outputTransform;
 	CSpectralDelayLine m_delayLine;
 };
+
+} // namespace Ferrowind::Dsp

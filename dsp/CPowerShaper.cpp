@@ -1,5 +1,7 @@
 #include "dsp/CPowerShaper.h"
 
+namespace Ferrowind::Dsp {
+
 CPowerShaper::CPowerShaper (int) : CTableShaper (kPowerCurvePoints) { m_curve.bind (kPowerCurve); }
 
 void CPowerShaper::reset ()
@@ -9,3 +11,5 @@ void CPowerShaper::reset ()
 }
 
 void CPowerShaper::selectCurve (int) { m_curve.bind (kPowerCurve); }
+
+} // namespace Ferrowind::Dsp

@@ -3,6 +3,8 @@
 #include "dsp/CTableShaper.h"
 #include "dsp/PowerCurve.h"
 
+namespace Ferrowind::Dsp {
+
 // Power-amplifier stage: the inverting, close to odd-symmetric 51-point power curve.
 class CPowerShaper : public CTableShaper
 {
@@ -15,3 +17,5 @@ public:
 	// There is one curve: any k binds it.
 	void selectCurve (int k);
 };
+
+} // namespace Ferrowind::Dsp

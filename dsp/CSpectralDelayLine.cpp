@@ -3,6 +3,8 @@
 #include <cassert>
 #include <experimental/simd>
 
+namespace Ferrowind::Dsp {
+
 CSpectralDelayLine::CSpectralDelayLine (int ringSize, int binsPerPartition)
 : m_nRingSize (ringSize), m_nBins (binsPerPartition), m_nSlots (ringSize / binsPerPartition)
 {
@@ -83,3 +85,5 @@ CSpectralDelayLine::Complex CSpectralDelayLine::process (int position, Complex s
 	m_accumulator = Complex (re, im);
 	return m_accumulator;
 }
+
+} // namespace Ferrowind::Dsp

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <memory>
 
+namespace Ferrowind::Dsp {
+
 // Frequency-domain delay line of the per-sample partitioned convolution: for one bin per call it
 // stores the newest signal and partition bins and returns the sum over all partitions of
 // signal spectrum (block J - 1 - k) times partition spectrum k. Bin 0 holds DC and Nyquist packed
@@ -37,3 +39,5 @@ private:
 	int m_nBins;
 	int m_nSlots;
 };
+
+} // namespace Ferrowind::Dsp

@@ -1,3 +1,6 @@
+
+namespace Ferrowind::Dsp {
+
 #pragma once
 
 // A length and a pointer to that many doubles in constant storage. Binding stores the pointer and
@@ -23,3 +26,5 @@ private:
 	int m_nLength;
 	const double* m_pTable = nullptr;
 };
+
+} // namespace Ferrowind::Dsp

@@ -2,6 +2,8 @@
 
 #include "dsp/CTableRef.h"
 
+namespace Ferrowind::Dsp {
+
 // Memoryless table waveshaper: linear interpolation in a curve sampled uniformly over -1..1,
 // linear extrapolation of the outer segments beyond, no clipping. Expects finite input.
 class CTableShaper
@@ -25,3 +27,5 @@ private:
 	double m_dStep;     // 2 / (n - 1)
 	double m_dHalfSpan; // (n - 1) / 2
 };
+
+} // namespace Ferrowind::Dsp

@@ -1,5 +1,7 @@
 #include "dsp/CTubeShaper.h"
 
+namespace Ferrowind::Dsp {
+
 CTubeShaper::CTubeShaper (int) : CTableShaper (kTubeCurvePoints) { init (); }
 
 void CTubeShaper::init ()
@@ -16,3 +18,5 @@ void CTubeShaper::selectCurve (int k)
 		k = 0;
 	m_curve.bind (kTubeCurves[k]);
 }
+
+} // namespace Ferrowind::Dsp

@@ -3,6 +3,8 @@
 #include "dsp/CTableShaper.h"
 #include "dsp/TubeCurves.h"
 
+namespace Ferrowind::Dsp {
+
 // Preamplifier valve stage: one of three inverting, asymmetric 101-point transfer curves.
 class CTubeShaper : public CTableShaper
 {
@@ -15,3 +17,5 @@ public:
 	// Curve k; k outside 0..2 means curve 0.
 	void selectCurve (int k);
 };
+
+} // namespace Ferrowind::Dsp

@@ -1,5 +1,7 @@
 #include "dsp/CabinetProgramMap.h"
 
+namespace Ferrowind::Dsp {
+
 using namespace Ferrowind::CabinetBank;
 
 namespace {
@@ -26,3 +28,5 @@ CabComponentTables cabinetComponentTables (int program, int sampleRate)
 	const int a = kFirstRecordedTable + 2 * (program - kFirstRecordedProgram) + (high ? 1 : 0);
 	return {a, 0, 0};
 }
+
+} // namespace Ferrowind::Dsp

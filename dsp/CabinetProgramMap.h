@@ -2,6 +2,8 @@
 
 #include "dsp/CabinetBankLayout.h"
 
+namespace Ferrowind::Dsp {
+
 // Which tables of the cabinet bank (CabinetBankLayout.h) make up each cabinet program.
 
 struct CabComponentTables
@@ -14,3 +16,5 @@ struct CabComponentTables
 // Tables of components A, B and C for a program at a sample rate; a program outside
 // 0 .. CabinetBank::kProgramCount - 1 gives program 0.
 CabComponentTables cabinetComponentTables (int program, int sampleRate);
+
+} // namespace Ferrowind::Dsp

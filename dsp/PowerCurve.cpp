@@ -1,5 +1,7 @@
 #include "dsp/PowerCurve.h"
 
+namespace Ferrowind::Dsp {
+
 // Transfer curve of the power stage, point k at input -1 + 0.04 k.
 const double kPowerCurve[kPowerCurvePoints] = {
     1,          0.975503,    0.9511474,  0.926921,  0.9028204, 0.8788233, 0.8548871, 0.8309332,
@@ -10,3 +12,5 @@ const double kPowerCurve[kPowerCurvePoints] = {
     -0.756987,  -0.782298,   -0.806815,  -0.830931, -0.854886, -0.878823, -0.90282,  -0.926921,
     -0.951147,  -0.97551,    -1,
 };
+
+} // namespace Ferrowind::Dsp

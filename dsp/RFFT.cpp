@@ -5,6 +5,8 @@
 #include <iostream>
 #include <utility>
 
+namespace Ferrowind::Dsp {
+
 RFFT::RFFT (int size) : m_nSize (size < 2 ? 2 : size), m_nHalfSize (m_nSize / 2), m_nStages (0)
 {
 	// Other sizes give wrong spectra but stay within the buffers.
@@ -131,3 +133,5 @@ void RFFT::listBuffer (char letter, const Complex* buffer, int first, int count)
 		std::cout << letter << "[" << i << "] = (" << buffer[i].real () << "," << buffer[i].imag ()
 		          << ")" << std::endl;
 }
+
+} // namespace Ferrowind::Dsp

@@ -3,6 +3,8 @@
 #include <complex>
 #include <memory>
 
+namespace Ferrowind::Dsp {
+
 // Real FFT of a power-of-two length N through a complex radix-2 transform of length N/2.
 // Neither direction scales; BRFFT::normalize divides by N. Nothing is allocated after construction.
 class RFFT
@@ -67,3 +69,5 @@ protected:
 	std::unique_ptr<int[]> m_pSwaps;
 	int m_nSwapCount = 0;
 };
+
+} // namespace Ferrowind::Dsp

@@ -1,5 +1,7 @@
 #include "dsp/StageNetworkModels.h"
 
+namespace Ferrowind::Dsp {
+
 namespace {
 
 // Every stage network's synthesised response is scaled by the same D.
@@ -134,3 +136,5 @@ bool couplingTransferFunction (int model, int guitarType, TransferFunction& h)
 	h.a[0] = 1.0;
 	return true;
 }
+
+} // namespace Ferrowind::Dsp

@@ -1,5 +1,7 @@
 #include "dsp/ToneStackModels.h"
 
+namespace Ferrowind::Dsp {
+
 // Coefficient polynomials of the tone stacks, GUITAR capacitor values. T, M, B, S are the treble,
 // mids, bass and slope-shift knobs, Tp and Bp the tapered treble and bass, J the slope position of
 // model 2. Several networks come with numerator and denominator negated throughout; H is the same.
@@ -370,3 +372,5 @@ bool toneStackTransferFunction (int model, int guitarType, double treble, double
 	}
 	return true;
 }
+
+} // namespace Ferrowind::Dsp

@@ -2,6 +2,8 @@
 
 #include "dsp/TransferFunction.h"
 
+namespace Ferrowind::Dsp {
+
 // The fifteen passive tone-control networks, indexed like "TSModel".
 constexpr int kToneStackModelCount = 15;
 
@@ -13,3 +15,5 @@ double toneStackTaper (double v);
 // (model 2 has its own BASS network). False, with h untouched, for an unknown model.
 bool toneStackTransferFunction (int model, int guitarType, double treble, double mids, double bass,
                                 double slopeShift, TransferFunction& h);
+
+} // namespace Ferrowind::Dsp

@@ -2,6 +2,8 @@
 
 #include <complex>
 
+namespace Ferrowind::Dsp {
+
 // An analogue transfer function of a circuit model,
 // H(s) = (b4 s^4 + b3 s^3 + b2 s^2 + b1 s + b0) / (a4 s^4 + a3 s^3 + a2 s^2 + a1 s + a0),
 // in SI units (s in rad/s), with the scale its synthesised response is multiplied by.
@@ -49,3 +51,5 @@ struct TransferFunction
 		return {(nr * dr + ni * di) / d, (ni * dr - nr * di) / d};
 	}
 };
+
+} // namespace Ferrowind::Dsp

@@ -1,5 +1,7 @@
 #include "dsp/TubeCurves.h"
 
+namespace Ferrowind::Dsp {
+
 // Transfer curves of the three valve stages, point k at input -1 + 0.02 k.
 const double kTubeCurves[kTubeCurveCount][kTubeCurvePoints] = {
     {
@@ -50,3 +52,5 @@ const double kTubeCurves[kTubeCurveCount][kTubeCurvePoints] = {
         -0.989087, -0.992222, -0.995047,   -0.997603,  -1,
     },
 };
+
+} // namespace Ferrowind::Dsp

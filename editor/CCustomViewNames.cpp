@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+namespace Ferrowind::Editor {
+
 namespace {
 
 int32_t leadingInteger (const std::string& text)
@@ -87,3 +89,5 @@ std::optional<CCustomViewNames::PadIds> CCustomViewNames::padIds (const std::str
 		return ids;
 	return std::nullopt;
 }
+
+} // namespace Ferrowind::Editor

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+namespace Ferrowind::Editor {
+
 // The text rules of the custom-view factory: names, markers and number pairs.
 class CCustomViewNames
 {
@@ -30,3 +32,5 @@ public:
 	// Parameter IDs of a "Joystick_X<x>_Y<y>" or "TrackPad_X<x>_Y<y>" sub-controller name.
 	static std::optional<PadIds> padIds (const std::string& name);
 };
+
+} // namespace Ferrowind::Editor

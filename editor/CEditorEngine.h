@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+namespace Ferrowind::Editor {
+
+// The editor and the engine exchange messages in the engine's own record.
+using Engine::GuiMessageRecord;
+
 // What the editor reads of one engine control record.
 struct CEditorControl
 {
@@ -44,3 +49,5 @@ public:
 	virtual bool queryLinkedControls (uint32_t id, float value, bool flag,
 	                                  std::vector<CLinkedControl>& linked) = 0;
 };
+
+} // namespace Ferrowind::Editor

@@ -1,5 +1,7 @@
 #include "editor/CKickButtonEx.h"
 
+namespace Ferrowind::Editor {
+
 using namespace VSTGUI;
 
 CKickButtonEx::CKickButtonEx (const CRect& size, IControlListener* listener, int32_t tag,
@@ -34,3 +36,5 @@ CMouseEventResult CKickButtonEx::onMouseUp (CPoint&, const CButtonState&)
 	endEdit ();
 	return kMouseEventHandled;
 }
+
+} // namespace Ferrowind::Editor

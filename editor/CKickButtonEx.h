@@ -2,6 +2,8 @@
 
 #include "ui/CKickButton.h"
 
+namespace Ferrowind::Editor {
+
 // A momentary button that reports its press, its release or both.
 class CKickButtonEx : public VSTGUI::CKickButton
 {
@@ -24,3 +26,5 @@ public:
 
 	int32_t m_nKickMode {kKickPressRelease};
 };
+
+} // namespace Ferrowind::Editor

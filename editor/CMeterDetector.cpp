@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Ferrowind::Editor {
+
 namespace {
 // ln 0.367 (analog meters reach 1/e) and ln 0.01 (digital: 1 %), single precision.
 constexpr double kAnalogTC = -1.0023934841156006;
@@ -54,3 +56,5 @@ float CMeterDetector::detect (float x)
 	d = std::max (d, -60.f);
 	return (d + 60.f) / 60.f;
 }
+
+} // namespace Ferrowind::Editor

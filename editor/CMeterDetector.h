@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace Ferrowind::Editor {
+
 // Envelope of a meter's input: peak, mean square or root mean square, with one-pole
 // attack and release, shown linearly or as 60 dB mapped to 0..1. One step per drawing.
 class CMeterDetector
@@ -22,3 +24,5 @@ public:
 	bool m_bAnalogTC {false};
 	bool m_bLogDisplay {false};
 };
+
+} // namespace Ferrowind::Editor

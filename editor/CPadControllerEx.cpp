@@ -1,3 +1,7 @@
 #include "editor/CPadControllerEx.h"
 
+namespace Ferrowind::Editor {
+
 CPadControllerEx::~CPadControllerEx () = default;
+
+} // namespace Ferrowind::Editor

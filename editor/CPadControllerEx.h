@@ -2,6 +2,8 @@
 
 #include "ui/PadController.h"
 
+namespace Ferrowind::Editor {
+
 // The pad sub-controller the factory creates; the library's PadController in every respect.
 class CPadControllerEx : public VSTGUI::PadController
 {
@@ -9,3 +11,5 @@ public:
 	using PadController::PadController;
 	~CPadControllerEx () override;
 };
+
+} // namespace Ferrowind::Editor

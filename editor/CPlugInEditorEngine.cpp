@@ -2,6 +2,10 @@
 
 #include "engine/CPlugIn.h"
 
+namespace Ferrowind::Editor {
+
+using namespace Ferrowind::Engine;
+
 bool CPlugInEditorEngine::hasEditor () const { return m_pPlugIn && m_pPlugIn->m_bHasEditor; }
 
 int32_t CPlugInEditorEngine::getOption (int32_t slot) const
@@ -53,3 +57,5 @@ bool CPlugInEditorEngine::queryLinkedControls (uint32_t id, float value, bool fl
 	m_pPlugIn->releaseLinkedControls (list);
 	return true;
 }
+
+} // namespace Ferrowind::Editor

@@ -2,13 +2,17 @@
 
 #include "editor/CEditorEngine.h"
 
+namespace Ferrowind::Engine {
 class CPlugIn;
+}
+
+namespace Ferrowind::Editor {
 
 // The editor's view of an engine, over the CPlugIn interface.
 class CPlugInEditorEngine : public CEditorEngine
 {
 public:
-	explicit CPlugInEditorEngine (CPlugIn* plugIn) : m_pPlugIn (plugIn) {}
+	explicit CPlugInEditorEngine (Engine::CPlugIn* plugIn) : m_pPlugIn (plugIn) {}
 
 	bool hasEditor () const override;
 	int32_t getOption (int32_t slot) const override;
@@ -19,5 +23,7 @@ public:
 	                          std::vector<CLinkedControl>& linked) override;
 
 private:
-	CPlugIn* m_pPlugIn;
+	Engine::CPlugIn* m_pPlugIn;
 };
+
+} // namespace Ferrowind::Editor

@@ -21,6 +21,10 @@
 
 #include <cstring>
 
+namespace Ferrowind::Editor {
+
+using namespace Ferrowind::Engine;
+
 using namespace VSTGUI;
 
 namespace {
@@ -348,3 +352,5 @@ IController* CProcessorEditor::createSubController (const char* cname,
 		    controller->getParameterObject (static_cast<Steinberg::Vst::ParamID> (ids->y)));
 	return nullptr;
 }
+
+} // namespace Ferrowind::Editor

@@ -25,6 +25,8 @@ class VST3Editor;
 class VST3EditorDelegate;
 } // namespace VSTGUI
 
+namespace Ferrowind::Editor {
+
 // Creates the plug-in window for a controller: a VST3EditorEx on the description in
 // resourcesFolder, knob mode from the engine option, linked controls through the engine.
 Steinberg::IPlugView* createFerrowindEditor (Steinberg::Vst::EditController* controller,
@@ -70,7 +72,9 @@ private:
 	VSTGUI::VST3EditorDelegate* m_pDelegate;
 	CEditorEngine* m_pPlugIn;
 	std::string m_resourcesFolder;
-	GuiColor m_backColor {255, 255, 255, 255};
-	GuiColor m_frameColor {255, 255, 255, 255};
-	GuiColor m_fontColor {255, 255, 255, 255};
+	Engine::GuiColor m_backColor {255, 255, 255, 255};
+	Engine::GuiColor m_frameColor {255, 255, 255, 255};
+	Engine::GuiColor m_fontColor {255, 255, 255, 255};
 };
+
+} // namespace Ferrowind::Editor

@@ -5,6 +5,10 @@
 
 #include "host/Processor.h"
 
+namespace Ferrowind::Editor {
+
+using namespace Ferrowind::Engine;
+
 namespace {
 
 class CProcessorEditorSide : public Rave2RAV3::IEditorSide
@@ -45,3 +49,5 @@ Rave2RAV3::IEditorSide* createProcessorEditorSide (Rave2RAV3::Processor& process
 {
 	return new CProcessorEditorSide (processor);
 }
+
+} // namespace Ferrowind::Editor

@@ -7,5 +7,9 @@ namespace Rave2RAV3 {
 class Processor;
 }
 
+namespace Ferrowind::Editor {
+
 // Handed to Processor's constructor by the module.
 Rave2RAV3::IEditorSide* createProcessorEditorSide (Rave2RAV3::Processor& processor);
+
+} // namespace Ferrowind::Editor

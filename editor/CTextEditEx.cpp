@@ -1,5 +1,7 @@
 #include "editor/CTextEditEx.h"
 
+namespace Ferrowind::Editor {
+
 using namespace VSTGUI;
 
 std::string trimUnits (const std::string& units)
@@ -32,3 +34,5 @@ CView* CTextEditEx::newCopy () const
 	copy->m_strUnits = m_strUnits;
 	return copy;
 }
+
+} // namespace Ferrowind::Editor

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace Ferrowind::Editor {
+
 // A text field that shows its units after the value text.
 class CTextEditEx : public VSTGUI::CTextEdit
 {
@@ -23,3 +25,5 @@ public:
 
 // The units text without its trailing blanks, tabs and line feeds.
 std::string trimUnits (const std::string& units);
+
+} // namespace Ferrowind::Editor

@@ -2,6 +2,8 @@
 
 #include "editor/CTextEditEx.h"
 
+namespace Ferrowind::Editor {
+
 using namespace VSTGUI;
 
 CTextLabelEx::CTextLabelEx (const CRect& size, const std::string& text, SharedBitmap background,
@@ -27,3 +29,5 @@ CView* CTextLabelEx::newCopy () const
 	copy->m_strUnits = m_strUnits;
 	return copy;
 }
+
+} // namespace Ferrowind::Editor

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace Ferrowind::Editor {
+
 // A label that shows its units after the value text ("12.00 dB").
 class CTextLabelEx : public VSTGUI::CTextLabel
 {
@@ -19,3 +21,5 @@ public:
 
 	std::string m_strUnits;
 };
+
+} // namespace Ferrowind::Editor

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace Ferrowind::Editor {
+
 // How an engine-drawn editor changes parameters (GuiMessageRecord::pConnector points at
 // this base). The base does nothing.
 class CVSTParameterConnector
@@ -12,3 +14,5 @@ public:
 	virtual void endParameterEdit (uint32_t id) {}
 	virtual void setParameterFromEditor (uint32_t id, float normalized) {}
 };
+
+} // namespace Ferrowind::Editor

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Ferrowind::Editor {
+
 using namespace VSTGUI;
 
 CVuMeterEx::CVuMeterEx (const CRect& size, SharedBitmap onBitmap, SharedBitmap offBitmap,
@@ -109,3 +111,5 @@ void CVuMeterEx::drawAnalog (CDrawContext* context)
 	context->drawBitmap (*image, m_size, offset, 1.f);
 	setDirty (false);
 }
+
+} // namespace Ferrowind::Editor

@@ -4,6 +4,8 @@
 
 #include "ui/CVuMeter.h"
 
+namespace Ferrowind::Editor {
+
 // LED-strip or analog-needle meter whose value passes through its own envelope detector
 // on every drawing; normal or inverted.
 class CVuMeterEx : public VSTGUI::CVuMeter
@@ -27,3 +29,5 @@ private:
 	void drawLed (VSTGUI::CDrawContext* context);
 	void drawAnalog (VSTGUI::CDrawContext* context);
 };
+
+} // namespace Ferrowind::Editor

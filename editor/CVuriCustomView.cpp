@@ -6,6 +6,10 @@
 
 #include <dlfcn.h>
 
+namespace Ferrowind::Editor {
+
+using namespace Ferrowind::Engine;
+
 namespace {
 void* moduleHandle ()
 {
@@ -99,3 +103,5 @@ void CVuriCustomView::setParameterFromEditor (uint32_t id, float normalized)
 	controller->setParamNormalized (id, normalized);
 	controller->performEdit (id, normalized);
 }
+
+} // namespace Ferrowind::Editor

@@ -4,6 +4,8 @@
 
 #include "ui/VSTGUIEditor.h"
 
+namespace Ferrowind::Editor {
+
 class CEditorEngine;
 
 // The editor object for an engine that draws its own window: the engine receives the
@@ -26,3 +28,5 @@ public:
 private:
 	void* m_pParentWindow {nullptr};
 };
+
+} // namespace Ferrowind::Editor

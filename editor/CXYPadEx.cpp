@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace Ferrowind::Editor {
+
 using namespace VSTGUI;
 
 CXYPadEx::CXYPadEx (const CRect& size) : CXYPad (size) {}
@@ -131,3 +133,5 @@ void CXYPadEx::draw (CDrawContext* context)
 	context->drawEllipse (CRect (left, top, left + r, top + r), kDrawFilled);
 	setDirty (false);
 }
+
+} // namespace Ferrowind::Editor

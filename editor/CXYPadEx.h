@@ -2,6 +2,8 @@
 
 #include "ui/CXYPad.h"
 
+namespace Ferrowind::Editor {
+
 // A two-axis pad: a free track pad, or a joystick whose handle stays inside a diamond.
 // Towards its listener y grows upwards (top edge 1); inside the view it grows downwards.
 class CXYPadEx : public VSTGUI::CXYPad
@@ -31,3 +33,5 @@ public:
 private:
 	void report (float x, float y);
 };
+
+} // namespace Ferrowind::Editor

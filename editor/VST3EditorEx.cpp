@@ -7,6 +7,8 @@
 
 #include "public.sdk/source/vst/vstparameters.h"
 
+namespace Ferrowind::Editor {
+
 using namespace VSTGUI;
 
 VST3EditorEx::VST3EditorEx (Steinberg::Vst::EditController* controller,
@@ -128,3 +130,5 @@ int32_t VST3EditorEx::findControlPosition (uint32_t id) const
 			return static_cast<int32_t> (i);
 	return -1;
 }
+
+} // namespace Ferrowind::Editor

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace Ferrowind::Editor {
+
 // The plug-in window: the description "vuri.uidesc", template "Editor", a 50 ms timer
 // that pings the controller and repaints everything, the engine's knob mode, and the
 // engine's linked controls after every edit.
@@ -32,3 +34,5 @@ public:
 
 	static constexpr uint32_t kTimerMs = 50;
 };
+
+} // namespace Ferrowind::Editor

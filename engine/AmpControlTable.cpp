@@ -2,6 +2,8 @@
 
 #include "engine/CDozizOvivEraZiza.h"
 
+namespace Ferrowind::Engine {
+
 namespace {
 using C = CDozizOvivEraZiza;
 constexpr bool kVoltOctave = true;
@@ -87,3 +89,5 @@ const C::MeterRow C::s_MeterRows[kMeterCount] = {
     {52, "InR", "m_fMeterValueINR", &C::m_fMeterValueINR},
     {53, "OutR", "m_fMeterValueOUTR", &C::m_fMeterValueOUTR},
 };
+
+} // namespace Ferrowind::Engine

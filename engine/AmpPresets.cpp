@@ -3,6 +3,8 @@
 
 #include "engine/CDozizOvivEraZiza.h"
 
+namespace Ferrowind::Engine {
+
 using C = CDozizOvivEraZiza;
 
 const char* const C::s_PresetNames[kFactoryPresetCount] = {
@@ -59,3 +61,5 @@ const double C::s_SelectorPresets[kFactoryPresetCount][kSelectorColumns] = {
     {8, 1, -0.0, -0.0, -0.0, -0.0, -0.0, -0.0, -0.0},
     {8, 5, -0.0, -0.0, -0.0, -0.0, -0.0, -0.0, -0.0},
 };
+
+} // namespace Ferrowind::Engine

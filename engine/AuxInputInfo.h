@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace Ferrowind::Engine {
+
 // Auxiliary (side-chain) input handed to CPlugIn::processAuxInput.
 struct AuxInputInfo
 {
@@ -12,3 +14,5 @@ struct AuxInputInfo
 	uint32_t uChannels = 0;
 	bool bPresent = true;
 };
+
+} // namespace Ferrowind::Engine

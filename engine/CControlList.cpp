@@ -1,5 +1,7 @@
 #include "engine/CControlList.h"
 
+namespace Ferrowind::Engine {
+
 CControlList::~CControlList () { clear (); }
 
 void CControlList::append (const CEngineControl& record)
@@ -51,3 +53,5 @@ void CControlList::clear ()
 		m_pHead = pNext;
 	}
 }
+
+} // namespace Ferrowind::Engine

@@ -4,6 +4,8 @@
 
 #include "engine/CEngineControl.h"
 
+namespace Ferrowind::Engine {
+
 // Singly linked list of control records; a record's position is its identity to the host.
 class CControlList
 {
@@ -31,3 +33,5 @@ private:
 
 	Node* m_pHead = nullptr;
 };
+
+} // namespace Ferrowind::Engine

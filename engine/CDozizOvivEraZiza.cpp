@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Ferrowind::Engine {
+
+using namespace Ferrowind::Dsp;
+
 namespace {
 constexpr const char* kPlaceholderEnumList = "SEL1,SEL2,SEL3";
 } // namespace
@@ -151,3 +155,5 @@ int CDozizOvivEraZiza::cabinetProgram () const
 	                              int (m_uMicDistance), int (m_uMicPosition),
 	                              int (m_nCab) - Bank::kBasicPrograms, int (m_uSession));
 }
+
+} // namespace Ferrowind::Engine

@@ -5,11 +5,15 @@
 
 #include "engine/CPlugIn.h"
 
+namespace Ferrowind::Dsp {
 class CCabConvolver;
 class CCircuitFir;
 class CDcBlocker;
 class CPowerShaper;
 class CTubeShaper;
+} // namespace Ferrowind::Dsp
+
+namespace Ferrowind::Engine {
 
 // The amplifier engine: 51 controls and 4 meters bound to the members below, 13 factory presets,
 // and a two-channel preamp, power stage and cabinet chain per frame.
@@ -93,16 +97,16 @@ private:
 	float runChain (int k, double x);
 
 	// DSP blocks, left and right.
-	std::unique_ptr<CCircuitFir> m_pCathode[2];
-	std::unique_ptr<CTubeShaper> m_pTubeStage1[2];
-	std::unique_ptr<CCircuitFir> m_pGainNetwork[2];
-	std::unique_ptr<CCircuitFir> m_pToneStack[2];
-	std::unique_ptr<CTubeShaper> m_pTubeStage2[2];
-	std::unique_ptr<CCircuitFir> m_pCoupling[2];
-	std::unique_ptr<CTubeShaper> m_pTubeStage3[2];
-	std::unique_ptr<CDcBlocker> m_pDcBlocker[2];
-	std::unique_ptr<CPowerShaper> m_pPowerAmp[2];
-	std::unique_ptr<CCabConvolver> m_pCabinet[2];
+	std::unique_ptr<Dsp::CCircuitFir> m_pCathode[2];
+	std::unique_ptr<Dsp::CTubeShaper> m_pTubeStage1[2];
+	std::unique_ptr<Dsp::CCircuitFir> m_pGainNetwork[2];
+	std::unique_ptr<Dsp::CCircuitFir> m_pToneStack[2];
+	std::unique_ptr<Dsp::CTubeShaper> m_pTubeStage2[2];
+	std::unique_ptr<Dsp::CCircuitFir> m_pCoupling[2];
+	std::unique_ptr<Dsp::CTubeShaper> m_pTubeStage3[2];
+	std::unique_ptr<Dsp::CDcBlocker> m_pDcBlocker[2];
+	std::unique_ptr<Dsp::CPowerShaper> m_pPowerAmp[2];
+	std::unique_ptr<Dsp::CCabConvolver> m_pCabinet[2];
 
 	// Control variables, in control-table order.
 	float m_fGain = 0.0f;
@@ -164,3 +168,5 @@ private:
 
 	float m_fPAPushRoot = 1.0f;
 };
+
+} // namespace Ferrowind::Engine

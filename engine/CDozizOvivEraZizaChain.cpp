@@ -14,6 +14,10 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Ferrowind::Engine {
+
+using namespace Ferrowind::Dsp;
+
 namespace {
 // Control IDs the engine reacts to.
 constexpr uint32_t kIdGain = 0;
@@ -324,3 +328,5 @@ bool CDozizOvivEraZiza::controlChanged (uint32_t uId)
 	}
 	return true;
 }
+
+} // namespace Ferrowind::Engine

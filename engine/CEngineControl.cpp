@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iterator>
 
+namespace Ferrowind::Engine {
+
 namespace {
 // Copies at most kTextSize - 1 characters; a null source gives the empty text.
 const char* copyText (char* pszBuffer, const char* pszSource)
@@ -83,3 +85,5 @@ void CEngineControl::copyFrom (const CEngineControl& other)
 	pUpdateQueue = other.pUpdateQueue;
 	std::copy (std::begin (other.dPreset), std::end (other.dPreset), std::begin (dPreset));
 }
+
+} // namespace Ferrowind::Engine

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace Ferrowind::Engine {
+
 class IParamUpdateQueue;
 
 // Control kinds.
@@ -97,3 +99,5 @@ public:
 private:
 	void copyFrom (const CEngineControl& other);
 };
+
+} // namespace Ferrowind::Engine

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <numbers>
 
+namespace Ferrowind::Engine {
+
 namespace {
 
 constexpr double kIntLimit = 2147483647.0;
@@ -464,3 +466,5 @@ void CPlugIn::finishControls ()
 		}
 	}
 }
+
+} // namespace Ferrowind::Engine

@@ -15,6 +15,8 @@
 #include "engine/ParameterIds.h"
 #include "engine/PlugInOptions.h"
 
+namespace Ferrowind::Engine {
+
 // The engine interface the host layer drives: a control list, setters that write the bound
 // variables and notify the engine, per-frame processing and the vector joystick.
 // Operations run one at a time; the class takes no locks.
@@ -101,3 +103,5 @@ private:
 	void sendJoystickMix ();
 	static void prepareSmoother (CEngineControl& control, float fValue, int nSampleRate);
 };
+
+} // namespace Ferrowind::Engine

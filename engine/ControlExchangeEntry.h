@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace Ferrowind::Engine {
+
 // One control's slot in a batch exchange; entries [count] and [count + 1] are the joystick axes.
 struct ControlExchangeEntry
 {
@@ -13,3 +15,5 @@ struct ControlExchangeEntry
 	bool bAxisRotated = false; // joystick entries only
 	int32_t nReserved = 0;
 };
+
+} // namespace Ferrowind::Engine

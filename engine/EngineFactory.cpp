@@ -2,4 +2,8 @@
 
 #include "engine/CDozizOvivEraZiza.h"
 
+namespace Ferrowind::Engine {
+
 CPlugIn* createPlugIn () { return new CDozizOvivEraZiza (); }
+
+} // namespace Ferrowind::Engine

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace Ferrowind::Engine {
+
 // Codes of the messages that reach CPlugIn::guiMessage.
 enum GuiMessageCode : uint32_t
 {
@@ -62,3 +64,5 @@ struct GuiMessageRecord
 	int32_t nEditorWidth = 0;
 	int32_t nEditorHeight = 0;
 };
+
+} // namespace Ferrowind::Engine

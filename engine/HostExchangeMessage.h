@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace Ferrowind::Engine {
+
 struct ControlExchangeEntry;
 struct HostTimeInfo;
 class IMidiEventList;
@@ -24,3 +26,5 @@ struct HostExchangeMessage
 	uint32_t uCount = 0;                         // entries in a batch: control count + 2
 	bool bImmediate = false;                     // batch values skip the smoothers
 };
+
+} // namespace Ferrowind::Engine

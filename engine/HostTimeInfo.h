@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace Ferrowind::Engine {
+
 // Host transport position for one frame; the host layer zeroes it per block.
 struct HostTimeInfo
 {
@@ -11,3 +13,5 @@ struct HostTimeInfo
 	float fTimeSigNumerator = 0.0f;
 	uint32_t uTimeSigDenominator = 0;
 };
+
+} // namespace Ferrowind::Engine

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace Ferrowind::Engine {
+
 // The host layer's MIDI events of the current block, as an engine may pull them.
 class IMidiEventList
 {
@@ -12,3 +14,5 @@ public:
 	// Last, so that the two operations keep their slots.
 	virtual ~IMidiEventList () = default;
 };
+
+} // namespace Ferrowind::Engine

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace Ferrowind::Engine {
+
 // Sample-accurate values of one control within the current block.
 // The value operations answer kQueueNewValue, kQueueSameValue or kQueueNothingDue.
 class IParamUpdateQueue
@@ -21,3 +23,5 @@ public:
 	// Last, so that the three operations keep their slots.
 	virtual ~IParamUpdateQueue () = default;
 };
+
+} // namespace Ferrowind::Engine

@@ -1,3 +1,6 @@
+
+namespace Ferrowind::Engine {
+
 #pragma once
 
 // The joystick's 45-degree rotation divides by this truncated square root of two; presets and
@@ -14,3 +17,5 @@ struct JoystickMix
 	float fACMix = 0.0f;
 	float fBDMix = 0.0f;
 };
+
+} // namespace Ferrowind::Engine

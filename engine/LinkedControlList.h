@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace Ferrowind::Engine {
+
 // A control that has to follow another one: its ID and new cooked value.
 struct LinkedControl
 {
@@ -38,3 +40,5 @@ struct LinkedControlList
 		}
 	}
 };
+
+} // namespace Ferrowind::Engine

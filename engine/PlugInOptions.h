@@ -1,3 +1,6 @@
+
+namespace Ferrowind::Engine {
+
 #pragma once
 
 // Slots of CPlugIn::m_nOptions that the host layer and the editor read; other slots are unused.
@@ -16,3 +19,5 @@ enum FloatOption : int
 	kOptionLatency = 0, // frames; the host layer truncates it
 	kOptionTailMs = 1,
 };
+
+} // namespace Ferrowind::Engine

@@ -4,6 +4,10 @@ namespace Rave2RAV3 {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using namespace Ferrowind::Engine;
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
 
 namespace {
 // Velocities and pressures from 0..1; anything else a host sends is clamped.

@@ -9,10 +9,10 @@
 
 namespace Rave2RAV3 {
 
-class CVSTMidiEventList : public IMidiEventList
+class CVSTMidiEventList : public Ferrowind::Engine::IMidiEventList
 {
 public:
-	explicit CVSTMidiEventList (CPlugIn* engine) : m_pPlugIn (engine) {}
+	explicit CVSTMidiEventList (Ferrowind::Engine::CPlugIn* engine) : m_pPlugIn (engine) {}
 
 	int32_t getEventCount () override;
 	bool dispatchEventsAt (int32_t nSampleOffset) override;
@@ -24,10 +24,11 @@ public:
 	}
 
 	// Note on, note off and polyphonic pressure; false for any other event type.
-	static bool dispatchNoteEvent (CPlugIn& engine, const Steinberg::Vst::Event& event);
+	static bool dispatchNoteEvent (Ferrowind::Engine::CPlugIn& engine,
+	                               const Steinberg::Vst::Event& event);
 
 private:
-	CPlugIn* m_pPlugIn;
+	Ferrowind::Engine::CPlugIn* m_pPlugIn;
 	Steinberg::Vst::IEventList* m_pEvents = nullptr;
 	uint32_t m_uCursor = 0;
 };

@@ -2,6 +2,10 @@
 
 namespace Rave2RAV3 {
 
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using namespace Ferrowind::Engine;
+
 CVSTParamUpdateQueue::CVSTParamUpdateQueue (double minimum, double maximum,
                                             const int32_t* granularity)
 : m_dMax (maximum), m_dMin (minimum), m_pGranularity (granularity)

@@ -8,7 +8,7 @@
 
 namespace Rave2RAV3 {
 
-class CVSTParamUpdateQueue : public IParamUpdateQueue
+class CVSTParamUpdateQueue : public Ferrowind::Engine::IParamUpdateQueue
 {
 public:
 	CVSTParamUpdateQueue (double minimum, double maximum, const int32_t* granularity);

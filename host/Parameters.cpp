@@ -10,6 +10,9 @@
 
 namespace Rave2RAV3 {
 
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
 using Steinberg::String;
 using Steinberg::UString;
 

@@ -14,6 +14,10 @@
 
 namespace Rave2RAV3 {
 
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using namespace Ferrowind::Engine;
+
 namespace {
 
 bool isParameterKind (uint32 kind)

@@ -12,6 +12,10 @@
 
 namespace Rave2RAV3 {
 
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using namespace Ferrowind::Engine;
+
 namespace {
 
 // Flush-to-zero and denormals-are-zero for the duration of one process call, on the thread

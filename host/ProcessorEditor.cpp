@@ -4,6 +4,10 @@
 
 namespace Rave2RAV3 {
 
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using namespace Ferrowind::Engine;
+
 IPlugView* PLUGIN_API Processor::createView (FIDString name)
 {
 	return m_pEditorSide && m_pPlugIn ? m_pEditorSide->createView (name) : nullptr;

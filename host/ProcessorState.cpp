@@ -12,6 +12,10 @@
 
 namespace Rave2RAV3 {
 
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using namespace Ferrowind::Engine;
+
 namespace {
 
 constexpr double kPresetJoystickScale = 1.414;

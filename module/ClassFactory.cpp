@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+using namespace Ferrowind::Editor;
+
 #define FERROWIND_EXPORT extern "C" __attribute__ ((visibility ("default")))
 
 namespace Ferrowind {

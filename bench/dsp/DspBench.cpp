@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+using namespace Ferrowind::Dsp;
+
 namespace CabinetBank = Ferrowind::CabinetBank;
 
 namespace {

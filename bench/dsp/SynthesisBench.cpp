@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace Ferrowind::Dsp;
+
 namespace {
 
 constexpr int kRate = 48000;

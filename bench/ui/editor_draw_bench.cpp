@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace Ferrowind::Editor;
+
 namespace {
 
 void BM_EditorFullFrame (benchmark::State& state)

@@ -2,6 +2,9 @@
 
 namespace Ferrowind::Host {
 
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
 IMPLEMENT_FUNKNOWN_METHODS (ComponentHandler, IComponentHandler, IComponentHandler::iid)
 
 tresult PLUGIN_API ComponentHandler::beginEdit (ParamID id)

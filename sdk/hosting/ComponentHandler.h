@@ -8,10 +8,7 @@
 
 namespace Ferrowind::Host {
 
-using namespace Steinberg;
-using namespace Steinberg::Vst;
-
-class ComponentHandler : public IComponentHandler
+class ComponentHandler : public Steinberg::Vst::IComponentHandler
 {
 public:
 	struct Edit
@@ -22,20 +19,21 @@ public:
 			kPerform,
 			kEnd
 		} kind;
-		ParamID id;
-		ParamValue value;
+		Steinberg::Vst::ParamID id;
+		Steinberg::Vst::ParamValue value;
 	};
 
 	ComponentHandler () { FUNKNOWN_CTOR }
 	virtual ~ComponentHandler () {FUNKNOWN_DTOR}
 
-	tresult PLUGIN_API beginEdit (ParamID id) SMTG_OVERRIDE;
-	tresult PLUGIN_API performEdit (ParamID id, ParamValue valueNormalized) SMTG_OVERRIDE;
-	tresult PLUGIN_API endEdit (ParamID id) SMTG_OVERRIDE;
-	tresult PLUGIN_API restartComponent (int32 flags) SMTG_OVERRIDE;
+	Steinberg::tresult PLUGIN_API beginEdit (Steinberg::Vst::ParamID id) SMTG_OVERRIDE;
+	Steinberg::tresult PLUGIN_API performEdit (
+	    Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue valueNormalized) SMTG_OVERRIDE;
+	Steinberg::tresult PLUGIN_API endEdit (Steinberg::Vst::ParamID id) SMTG_OVERRIDE;
+	Steinberg::tresult PLUGIN_API restartComponent (Steinberg::int32 flags) SMTG_OVERRIDE;
 
 	std::vector<Edit> edits () const;
-	std::vector<int32> restarts () const;
+	std::vector<Steinberg::int32> restarts () const;
 	void clear ();
 
 	DECLARE_FUNKNOWN_METHODS
@@ -43,7 +41,7 @@ public:
 private:
 	mutable std::mutex m_Mutex;
 	std::vector<Edit> m_Edits;
-	std::vector<int32> m_Restarts;
+	std::vector<Steinberg::int32> m_Restarts;
 };
 
 } // namespace Ferrowind::Host

@@ -2,6 +2,9 @@
 
 namespace Ferrowind::Host {
 
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
 IMPLEMENT_FUNKNOWN_METHODS (HostEventList, IEventList, IEventList::iid)
 
 } // namespace Ferrowind::Host

@@ -7,37 +7,38 @@
 
 namespace Ferrowind::Host {
 
-using namespace Steinberg;
-using namespace Steinberg::Vst;
-
-class HostEventList : public IEventList
+class HostEventList : public Steinberg::Vst::IEventList
 {
 public:
-	explicit HostEventList (int32 capacity = 1024) : m_Events (capacity) { FUNKNOWN_CTOR }
+	explicit HostEventList (Steinberg::int32 capacity = 1024) : m_Events (capacity)
+	{
+		FUNKNOWN_CTOR
+	}
 	virtual ~HostEventList () { FUNKNOWN_DTOR }
 	void clear () { m_nCount = 0; }
 
-	int32 PLUGIN_API getEventCount () SMTG_OVERRIDE { return m_nCount; }
-	tresult PLUGIN_API getEvent (int32 index, Event& e) SMTG_OVERRIDE
+	Steinberg::int32 PLUGIN_API getEventCount () SMTG_OVERRIDE { return m_nCount; }
+	Steinberg::tresult PLUGIN_API getEvent (Steinberg::int32 index,
+	                                        Steinberg::Vst::Event& e) SMTG_OVERRIDE
 	{
 		if (index < 0 || index >= m_nCount)
-			return kResultFalse;
+			return Steinberg::kResultFalse;
 		e = m_Events[index];
-		return kResultOk;
+		return Steinberg::kResultOk;
 	}
-	tresult PLUGIN_API addEvent (Event& e) SMTG_OVERRIDE
+	Steinberg::tresult PLUGIN_API addEvent (Steinberg::Vst::Event& e) SMTG_OVERRIDE
 	{
-		if (m_nCount >= static_cast<int32> (m_Events.size ()))
-			return kResultFalse;
+		if (m_nCount >= static_cast<Steinberg::int32> (m_Events.size ()))
+			return Steinberg::kResultFalse;
 		m_Events[m_nCount++] = e;
-		return kResultOk;
+		return Steinberg::kResultOk;
 	}
 
 	DECLARE_FUNKNOWN_METHODS
 
 private:
-	std::vector<Event> m_Events;
-	int32 m_nCount = 0;
+	std::vector<Steinberg::Vst::Event> m_Events;
+	Steinberg::int32 m_nCount = 0;
 };
 
 } // namespace Ferrowind::Host

@@ -2,6 +2,9 @@
 
 namespace Ferrowind::Host {
 
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
 IMPLEMENT_FUNKNOWN_METHODS (HostParamValueQueue, IParamValueQueue, IParamValueQueue::iid)
 IMPLEMENT_FUNKNOWN_METHODS (HostParameterChanges, IParameterChanges, IParameterChanges::iid)
 

@@ -8,54 +8,57 @@
 
 namespace Ferrowind::Host {
 
-using namespace Steinberg;
-using namespace Steinberg::Vst;
-
-class HostParamValueQueue : public IParamValueQueue
+class HostParamValueQueue : public Steinberg::Vst::IParamValueQueue
 {
 public:
-	explicit HostParamValueQueue (int32 maxPoints = 64);
-	void reset (ParamID id);
+	explicit HostParamValueQueue (Steinberg::int32 maxPoints = 64);
+	void reset (Steinberg::Vst::ParamID id);
 
-	ParamID PLUGIN_API getParameterId () SMTG_OVERRIDE { return m_Id; }
-	int32 PLUGIN_API getPointCount () SMTG_OVERRIDE { return m_nCount; }
-	tresult PLUGIN_API getPoint (int32 index, int32& sampleOffset, ParamValue& value) SMTG_OVERRIDE;
-	tresult PLUGIN_API addPoint (int32 sampleOffset, ParamValue value, int32& index) SMTG_OVERRIDE;
+	Steinberg::Vst::ParamID PLUGIN_API getParameterId () SMTG_OVERRIDE { return m_Id; }
+	Steinberg::int32 PLUGIN_API getPointCount () SMTG_OVERRIDE { return m_nCount; }
+	Steinberg::tresult PLUGIN_API getPoint (Steinberg::int32 index, Steinberg::int32& sampleOffset,
+	                                        Steinberg::Vst::ParamValue& value) SMTG_OVERRIDE;
+	Steinberg::tresult PLUGIN_API addPoint (Steinberg::int32 sampleOffset,
+	                                        Steinberg::Vst::ParamValue value,
+	                                        Steinberg::int32& index) SMTG_OVERRIDE;
 
 	DECLARE_FUNKNOWN_METHODS
 
 private:
 	struct Point
 	{
-		int32 offset;
-		ParamValue value;
+		Steinberg::int32 offset;
+		Steinberg::Vst::ParamValue value;
 	};
-	ParamID m_Id = 0;
+	Steinberg::Vst::ParamID m_Id = 0;
 	std::vector<Point> m_Points;
-	int32 m_nCount = 0;
+	Steinberg::int32 m_nCount = 0;
 };
 
-class HostParameterChanges : public IParameterChanges
+class HostParameterChanges : public Steinberg::Vst::IParameterChanges
 {
 public:
-	explicit HostParameterChanges (int32 maxParameters = 256);
+	explicit HostParameterChanges (Steinberg::int32 maxParameters = 256);
 	virtual ~HostParameterChanges ();
 	void clear () { m_nUsed = 0; }
 
-	int32 PLUGIN_API getParameterCount () SMTG_OVERRIDE { return m_nUsed; }
-	IParamValueQueue* PLUGIN_API getParameterData (int32 index) SMTG_OVERRIDE;
-	IParamValueQueue* PLUGIN_API addParameterData (const ParamID& id, int32& index) SMTG_OVERRIDE;
+	Steinberg::int32 PLUGIN_API getParameterCount () SMTG_OVERRIDE { return m_nUsed; }
+	Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData (Steinberg::int32 index)
+	    SMTG_OVERRIDE;
+	Steinberg::Vst::IParamValueQueue* PLUGIN_API
+	addParameterData (const Steinberg::Vst::ParamID& id, Steinberg::int32& index) SMTG_OVERRIDE;
 
 	// Convenience for hosts and tests: one point at offset 0.
-	void set (ParamID id, ParamValue value, int32 offset = 0);
+	void set (Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value,
+	          Steinberg::int32 offset = 0);
 	// The last point of a parameter, if listed.
-	bool lastValue (ParamID id, ParamValue& value);
+	bool lastValue (Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue& value);
 
 	DECLARE_FUNKNOWN_METHODS
 
 private:
 	std::vector<HostParamValueQueue*> m_Queues;
-	int32 m_nUsed = 0;
+	Steinberg::int32 m_nUsed = 0;
 };
 
 } // namespace Ferrowind::Host

@@ -7,6 +7,9 @@
 
 namespace Ferrowind::Host {
 
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
 std::string toUtf8 (const char16* text)
 {
 	std::string out;

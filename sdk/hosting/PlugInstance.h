@@ -24,58 +24,60 @@ class PlugInstance
 {
 public:
 	// The first audio-effect class of the factory, created and initialized.
-	static std::unique_ptr<PlugInstance> create (IPluginFactory* factory, std::string& error);
+	static std::unique_ptr<PlugInstance> create (Steinberg::IPluginFactory* factory,
+	                                             std::string& error);
 	~PlugInstance ();
 
 	// Arrange both busses for `channels`, set up processing and activate.
-	bool start (double sampleRate, int32 maxBlock, int32 channels, int32 processMode = kRealtime);
+	bool start (double sampleRate, Steinberg::int32 maxBlock, Steinberg::int32 channels,
+	            Steinberg::int32 processMode = Steinberg::Vst::kRealtime);
 	void stop ();
 
 	// One block of `frames` samples per channel. Input changes and events are consumed.
-	tresult process (const float* const* in, float* const* out, int32 frames);
+	Steinberg::tresult process (const float* const* in, float* const* out, Steinberg::int32 frames);
 	// A block without audio buffers, as hosts send to flush parameter changes.
-	tresult flushParameters ();
+	Steinberg::tresult flushParameters ();
 
 	bool saveState (std::vector<char>& chunk);
-	tresult loadState (const void* data, size_t size); // setState and setComponentState
+	Steinberg::tresult loadState (const void* data, size_t size); // setState and setComponentState
 
-	IComponent* component () const { return m_pComponent; }
-	IAudioProcessor* processor () const { return m_pProcessor; }
-	IEditController* controller () const { return m_pController; }
+	Steinberg::Vst::IComponent* component () const { return m_pComponent; }
+	Steinberg::Vst::IAudioProcessor* processor () const { return m_pProcessor; }
+	Steinberg::Vst::IEditController* controller () const { return m_pController; }
 	ComponentHandler& handler () { return *m_pHandler; }
 	HostParameterChanges& inputChanges () { return *m_pInChanges; }
 	HostParameterChanges& outputChanges () { return *m_pOutChanges; }
 	HostEventList& events () { return *m_pEvents; }
-	ProcessContext& context () { return m_Context; }
+	Steinberg::Vst::ProcessContext& context () { return m_Context; }
 	bool& sendContext () { return m_bSendContext; }
-	int32 channels () const { return m_nChannels; }
+	Steinberg::int32 channels () const { return m_nChannels; }
 	// The factory's description of the class this instance was created from.
-	const PClassInfo& classInfo () const { return m_ClassInfo; }
+	const Steinberg::PClassInfo& classInfo () const { return m_ClassInfo; }
 
 	// Parameter lookup by title (exact), -1 when none.
-	int64 findParameter (const std::string& title) const;
+	Steinberg::int64 findParameter (const std::string& title) const;
 
 private:
 	PlugInstance ();
 
-	IComponent* m_pComponent = nullptr;
-	IAudioProcessor* m_pProcessor = nullptr;
-	IEditController* m_pController = nullptr;
+	Steinberg::Vst::IComponent* m_pComponent = nullptr;
+	Steinberg::Vst::IAudioProcessor* m_pProcessor = nullptr;
+	Steinberg::Vst::IEditController* m_pController = nullptr;
 	Steinberg::Vst::HostApplication* m_pHostApp = nullptr;
 	ComponentHandler* m_pHandler = nullptr;
 	HostParameterChanges* m_pInChanges = nullptr;
 	HostParameterChanges* m_pOutChanges = nullptr;
 	HostEventList* m_pEvents = nullptr;
-	ProcessContext m_Context {};
-	PClassInfo m_ClassInfo {};
+	Steinberg::Vst::ProcessContext m_Context {};
+	Steinberg::PClassInfo m_ClassInfo {};
 	bool m_bSendContext = true;
 	bool m_bActive = false;
-	int32 m_nChannels = 2;
+	Steinberg::int32 m_nChannels = 2;
 	double m_dSampleRate = 44100;
-	int32 m_nProcessMode = kRealtime;
+	Steinberg::int32 m_nProcessMode = Steinberg::Vst::kRealtime;
 };
 
 // UTF-16 to ASCII/UTF-8 for names the SDK hands out.
-std::string toUtf8 (const char16* text);
+std::string toUtf8 (const Steinberg::char16* text);
 
 } // namespace Ferrowind::Host

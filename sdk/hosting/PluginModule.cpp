@@ -5,6 +5,8 @@
 
 namespace Ferrowind::Host {
 
+using namespace Steinberg;
+
 namespace {
 
 bool isDirectory (const std::string& path)

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Ferrowind::Dsp;
+
 using namespace convref;
 namespace CabinetBank = Ferrowind::CabinetBank;
 

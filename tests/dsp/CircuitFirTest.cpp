@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Ferrowind::Dsp;
+
 using namespace convref;
 
 namespace {

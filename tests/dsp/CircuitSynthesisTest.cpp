@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+using namespace Ferrowind::Dsp;
+
 namespace {
 
 using Complex = std::complex<double>;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace Ferrowind::Dsp;
+
 namespace {
 
 using Complex = std::complex<double>;

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace Ferrowind::Dsp;
+
 namespace {
 
 // Points of the printed curves: curve (0..2 tube, 3 power), index k, value.

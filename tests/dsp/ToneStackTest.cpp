@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+using namespace Ferrowind::Dsp;
+
 namespace {
 
 using Complex = std::complex<double>;

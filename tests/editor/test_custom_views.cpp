@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Ferrowind::Editor;
+
 using namespace VSTGUI;
 
 namespace {

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <string>
 
+using namespace Ferrowind::Editor;
+
 using namespace VSTGUI;
 
 namespace {

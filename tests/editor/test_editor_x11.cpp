@@ -16,6 +16,9 @@
 #include <cstdlib>
 #include <string>
 
+using namespace Ferrowind::Editor;
+using namespace Ferrowind::Engine;
+
 using namespace VSTGUI;
 
 // cairo's X11 back end keeps one 32-byte block per process from its first fill on an X

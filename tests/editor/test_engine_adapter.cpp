@@ -8,6 +8,9 @@
 
 #include <memory>
 
+using namespace Ferrowind::Editor;
+using namespace Ferrowind::Engine;
+
 TEST (PlugInEditorEngine, ShowsTheAmplifiersRecordsAndOptions)
 {
 	std::unique_ptr<CPlugIn> plugIn (createPlugIn ());

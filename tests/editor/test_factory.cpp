@@ -23,6 +23,10 @@
 #include <memory>
 #include <string>
 
+using namespace Ferrowind::Engine;
+
+using namespace Ferrowind::Editor;
+
 using namespace VSTGUI;
 
 namespace {

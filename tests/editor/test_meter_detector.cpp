@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace Ferrowind::Editor;
+
 namespace {
 constexpr double kAnalog = -1.0023934841156006;
 constexpr double kDigital = -4.605170249938965;

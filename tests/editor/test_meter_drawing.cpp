@@ -8,6 +8,8 @@
 
 #include <memory>
 
+using namespace Ferrowind::Editor;
+
 using namespace VSTGUI;
 
 namespace {

@@ -8,6 +8,8 @@
 #include "engine/CDozizOvivEraZiza.h"
 #include "engine/EngineFactory.h"
 
+using namespace Ferrowind::Engine;
+
 namespace {
 constexpr uint32_t I = kDataTypeInt;
 constexpr uint32_t F = kDataTypeFloat;

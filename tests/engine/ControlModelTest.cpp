@@ -9,6 +9,8 @@
 
 #include "engine/CPlugIn.h"
 
+using namespace Ferrowind::Engine;
+
 namespace {
 // A small engine whose controls cover every data type; it counts notifications.
 class CTestEngine : public CPlugIn

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace Ferrowind::Engine;
+
 namespace Rave2RAV3::Test {
 namespace {
 

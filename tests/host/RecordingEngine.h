@@ -8,7 +8,7 @@
 
 namespace Rave2RAV3::Test {
 
-class RecordingEngine : public CPlugIn
+class RecordingEngine : public Ferrowind::Engine::CPlugIn
 {
 public:
 	// Options of the next engine created; tests set them before creating a Processor.
@@ -22,23 +22,23 @@ public:
 		buildControls ();
 		m_bProcessBuffers = s_bProcessBuffers;
 		m_bOutputOnly = s_bOutputOnly;
-		m_nOptions[kOptionAuxInput] = s_bAuxInput ? 1 : 0;
-		m_fOptions[kOptionTailMs] = 100.0f;
+		m_nOptions[Ferrowind::Engine::kOptionAuxInput] = s_bAuxInput ? 1 : 0;
+		m_fOptions[Ferrowind::Engine::kOptionTailMs] = 100.0f;
 		m_pszPresetName[0] = "Only";
 		s_pLast = this;
 	}
-	static CPlugIn* create () { return new RecordingEngine; }
+	static Ferrowind::Engine::CPlugIn* create () { return new RecordingEngine; }
 
 	bool buildControls () override
 	{
 		if (m_Controls.count () > 0)
 			return true;
-		CEngineControl level;
-		level.uKind = kControlKindUser;
+		Ferrowind::Engine::CEngineControl level;
+		level.uKind = Ferrowind::Engine::kControlKindUser;
 		level.uId = 7;
 		level.fMin = 0.0f;
 		level.fMax = 2.0f;
-		level.uDataType = kDataTypeFloat;
+		level.uDataType = Ferrowind::Engine::kDataTypeFloat;
 		level.pFloatVar = &m_fLevel;
 		level.pszName = "Level";
 		level.pszUnits = "";
@@ -48,10 +48,10 @@ public:
 		level.nIndex = 0;
 		m_Controls.append (level);
 
-		CEngineControl mode = level;
+		Ferrowind::Engine::CEngineControl mode = level;
 		mode.uId = 8;
 		mode.fMax = 2.0f;
-		mode.uDataType = kDataTypeUnsigned;
+		mode.uDataType = Ferrowind::Engine::kDataTypeUnsigned;
 		mode.pFloatVar = nullptr;
 		mode.pUnsignedVar = &m_uMode;
 		mode.pszName = "Mode";
@@ -59,10 +59,10 @@ public:
 		mode.nIndex = 1;
 		m_Controls.append (mode);
 
-		CEngineControl meter = level;
-		meter.uKind = kControlKindMeter;
+		Ferrowind::Engine::CEngineControl meter = level;
+		meter.uKind = Ferrowind::Engine::kControlKindMeter;
 		meter.uId = 9;
-		meter.uDataType = kDataTypeNone;
+		meter.uDataType = Ferrowind::Engine::kDataTypeNone;
 		meter.pFloatVar = nullptr;
 		meter.pMeterVar = &m_fMeter;
 		meter.pszName = "Meter";
@@ -90,7 +90,7 @@ public:
 				ppOut[c][i] = ppIn[c][i] + 1.0f;
 		return log ("buffers " + std::to_string (nFrames));
 	}
-	bool processAuxInput (AuxInputInfo* pAux) override
+	bool processAuxInput (Ferrowind::Engine::AuxInputInfo* pAux) override
 	{
 		if (pAux->pFrame)
 			auxSum += pAux->pFrame[0] + pAux->pFrame[1];

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace Ferrowind::Editor {
+
 // A controller with a component handler, and helpers to find views in an editor.
 struct CEditorFixture
 {
@@ -61,3 +63,5 @@ CFoundView<T> findControl (VSTGUI::CViewContainer* root, int32_t tag)
 			return f;
 	return {nullptr, {}};
 }
+
+} // namespace Ferrowind::Editor

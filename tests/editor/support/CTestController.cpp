@@ -7,6 +7,8 @@
 
 #include <sstream>
 
+namespace Ferrowind::Editor {
+
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
@@ -124,3 +126,5 @@ CTestController::createSubController (const char* name, const VSTGUI::IUIDescrip
 {
 	return m_editorSide.createSubController (name, description, editor);
 }
+
+} // namespace Ferrowind::Editor

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace Ferrowind::Editor {
+
 // Records what the controller tells the host.
 class CRecordingHandler : public Steinberg::Vst::IComponentHandler
 {
@@ -60,3 +62,5 @@ public:
 	CProcessorEditor m_editorSide;
 	std::vector<std::string> m_texts;
 };
+
+} // namespace Ferrowind::Editor

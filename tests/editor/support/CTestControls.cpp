@@ -1,5 +1,7 @@
 #include "CTestControls.h"
 
+namespace Ferrowind::Editor {
+
 const CTestControlRow kTestControls[55] = {
     {"Gain", 'f', 0.02f, 1, 0.5f, "", "", 0},
     {"Push 1", 'f', 0, 1.5f, 1.35f, "", "", 1},
@@ -63,3 +65,5 @@ const CTestControlRow kTestControls[55] = {
     {"InR", 'm', 0, 0, 0, "", "", 52},
     {"OutR", 'm', 0, 0, 0, "", "", 53},
 };
+
+} // namespace Ferrowind::Editor

@@ -1,3 +1,6 @@
+
+namespace Ferrowind::Editor {
+
 #pragma once
 
 // The amplifier's controls as the host sees them: list position = parameter ID.
@@ -14,3 +17,5 @@ struct CTestControlRow
 };
 
 extern const CTestControlRow kTestControls[55];
+
+} // namespace Ferrowind::Editor

@@ -2,6 +2,10 @@
 
 #include "CTestControls.h"
 
+namespace Ferrowind::Editor {
+
+using namespace Ferrowind::Engine;
+
 CTestEngine::CTestEngine ()
 {
 	for (const auto& row : kTestControls)
@@ -50,3 +54,5 @@ bool CTestEngine::queryLinkedControls (uint32_t id, float value, bool flag,
 	linked = m_linked;
 	return true;
 }
+
+} // namespace Ferrowind::Editor

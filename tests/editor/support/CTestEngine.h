@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+namespace Ferrowind::Editor {
+
 // An engine as the editor sees it: the amplifier's control records, options 2 = linear
 // knobs, and a log of the messages it receives.
 class CTestEngine : public CEditorEngine
@@ -30,3 +32,5 @@ public:
 	std::vector<CLinkedControl> m_linked;
 	std::vector<uint32_t> m_linkQueries;
 };
+
+} // namespace Ferrowind::Editor
