@@ -7,6 +7,10 @@
 //   FERROWIND_PRINT_HASHES=1 build/tests/identity/ferrowind_identity_tests
 // and paste the printed lines over kInputs and kCases; in that mode hashes are printed, not
 // compared.
+//
+// One table serves every build type: -O0, -O2 and the address and undefined-behaviour sanitizer
+// builds give the same bits. It holds the x86-64 baseline (SSE2) path on Linux; a build that
+// picks a wider vector path at run time must be forced onto the baseline to run this.
 
 #include "sdk/hosting/PlugInstance.h"
 #include "sdk/hosting/PluginModule.h"
