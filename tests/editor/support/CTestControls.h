@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 // The amplifier's controls as the host sees them: list position = parameter ID.
 struct CTestControlRow
 {
@@ -13,4 +15,4 @@ struct CTestControlRow
 	unsigned uId;
 };
 
-extern const CTestControlRow kTestControls[55];
+extern const std::array<CTestControlRow, 55> kTestControls;
