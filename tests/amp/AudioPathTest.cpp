@@ -1,6 +1,8 @@
 // Latency, bypass, routing and parameter flushes, measured at the module's audio interface.
 
+#include "engine/ParameterIds.h"
 #include "tests/amp/AmpHarness.h"
+#include "tests/common/AmpTable.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
@@ -10,11 +12,11 @@ namespace {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-constexpr ParamID kCabSw = 38;
-constexpr ParamID kStereoMono = 40;
-constexpr ParamID kLeftRight = 41;
-constexpr ParamID kVolume = 12;
-constexpr ParamID kBypass = 0x808;
+constexpr ParamID kCabSw = positionOf ("Cab Sw");
+constexpr ParamID kStereoMono = positionOf ("StereoMono");
+constexpr ParamID kLeftRight = positionOf ("LeftRight");
+constexpr ParamID kVolume = positionOf ("Volume");
+constexpr ParamID kBypass = ParamId::kBypass;
 
 // First sample at which two renders differ noticeably.
 int onset (const Signal& a, const Signal& b)

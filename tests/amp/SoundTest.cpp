@@ -1,7 +1,9 @@
 // Listening by numbers: levels per preset, the cabinet's effect on brightness, gain and
 // harmonics.
 
+#include "engine/ParameterIds.h"
 #include "tests/amp/AmpHarness.h"
+#include "tests/common/AmpTable.h"
 
 #include <complex>
 #include <cstdio>
@@ -42,12 +44,13 @@ TEST_F (AmpFixture, EveryFactoryPresetSoundsAtASensibleLevel)
 {
 	const int frames = 48000;
 	const Signal di = guitarLike (frames);
-	for (int preset = 0; preset < 13; ++preset)
+	for (int preset = 0; preset < kPresetCount; ++preset)
 	{
 		std::string error;
 		plug = Host::PlugInstance::create (module->factory (), error);
 		ASSERT_TRUE (plug->start (kRate, 512, 2));
-		plug->controller ()->setParamNormalized (0x70727374, preset / 12.0);
+		plug->controller ()->setParamNormalized (ParamId::kPresets,
+		                                         preset / double (kPresetCount - 1));
 		plug->flushParameters ();
 		const auto out = render ({di, di}, 512);
 		double p = 0, r = 0;

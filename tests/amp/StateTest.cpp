@@ -1,6 +1,8 @@
 // The saved state chunk: layout, round trip, old and damaged chunks, factory presets.
 
+#include "engine/ParameterIds.h"
 #include "tests/amp/AmpHarness.h"
+#include "tests/common/AmpTable.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
@@ -13,9 +15,14 @@ namespace {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-constexpr ParamID kPresets = 0x70727374;
-constexpr ParamID kGuitarType = 37;
+constexpr ParamID kGain = positionOf ("Gain");
+constexpr ParamID kTubes = positionOf ("Tubes");
+constexpr ParamID kCab = positionOf ("Cab");
+constexpr ParamID kGuitarType = positionOf ("GuitarType");
 constexpr size_t kChunk = 222;
+constexpr size_t kBypassOffset = 8 + kControlCount * 4;
+
+constexpr size_t offsetOf (ParamID position) { return 8 + 4 * position; }
 
 std::vector<double> parameterValues (IEditController* controller)
 {
@@ -44,11 +51,11 @@ TEST_F (AmpFixture, FreshInstanceWritesTheDefaultChunk)
 	ASSERT_EQ (chunk.size (), kChunk);
 	const char version[8] = {1, 0, 0, 0, 0, 0, 0, 0};
 	EXPECT_EQ (std::memcmp (chunk.data (), version, 8), 0);
-	EXPECT_EQ (field<float> (chunk, 8), 0.5f);             // Gain
-	EXPECT_EQ (field<int32> (chunk, 8 + 9 * 4), 3);        // Tubes
-	EXPECT_EQ (field<uint32> (chunk, 8 + 25 * 4), 0u);     // Cab
-	EXPECT_EQ (field<int16> (chunk, 8 + 51 * 4), 0);       // bypass
-	EXPECT_EQ (field<float> (chunk, 8 + 51 * 4 + 2), 0.f); // joystick
+	EXPECT_EQ (field<float> (chunk, offsetOf (kGain)), 0.5f);
+	EXPECT_EQ (field<int32> (chunk, offsetOf (kTubes)), 3);
+	EXPECT_EQ (field<uint32> (chunk, offsetOf (kCab)), 0u);
+	EXPECT_EQ (field<int16> (chunk, kBypassOffset), 0);
+	EXPECT_EQ (field<float> (chunk, kBypassOffset + 2), 0.f); // joystick
 }
 
 TEST_F (AmpFixture, EveryControlSurvivesARoundTrip)
@@ -56,10 +63,10 @@ TEST_F (AmpFixture, EveryControlSurvivesARoundTrip)
 	ASSERT_TRUE (plug->start (44100, 128, 2));
 	std::mt19937 random (7);
 	std::uniform_real_distribution<double> unit (0.0, 1.0);
-	for (ParamID p = 0; p <= 50; ++p)
+	for (ParamID p = 0; p < kControlCount; ++p)
 		setParam (p, unit (random));
-	setParam (0x8005, 0.8);
-	setParam (0x808, 1.0);
+	setParam (ParamId::kJoystickX, 0.8);
+	setParam (ParamId::kBypass, 1.0);
 	plug->flushParameters ();
 	std::vector<char> saved;
 	ASSERT_TRUE (plug->saveState (saved));
@@ -74,7 +81,7 @@ TEST_F (AmpFixture, EveryControlSurvivesARoundTrip)
 	ASSERT_EQ (plug->loadState (saved.data (), saved.size ()), kResultOk);
 	const auto mine = parameterValues (plug->controller ());
 	const auto theirs = parameterValues (other->controller ());
-	for (size_t i = 0; i < 51; ++i)
+	for (size_t i = 0; i < kControlCount; ++i)
 		EXPECT_EQ (theirs[i], mine[i]) << "parameter " << i;
 }
 
@@ -118,7 +125,7 @@ TEST_F (AmpFixture, DamagedChunksChangeNothing)
 	all.push_back ({"a float that is not a number", withNan});
 	auto badIndex = altered;
 	const uint32 thirteen = 13;
-	std::memcpy (badIndex.data () + 8 + 25 * 4, &thirteen, 4); // "Cab" has 12 entries
+	std::memcpy (badIndex.data () + offsetOf (kCab), &thirteen, 4); // "Cab" has 12 entries
 	all.push_back ({"an index past its list", badIndex});
 
 	const auto paramsBefore = parameterValues (plug->controller ());
@@ -143,30 +150,30 @@ TEST_F (AmpFixture, AStateSavedRightAfterALoadHoldsTheLoad)
 	ASSERT_TRUE (plug->start (48000, 128, 2));
 	std::vector<char> chunk;
 	plug->saveState (chunk);
-	chunk[8 + 3] = 0x3E;   // Gain
-	chunk[8 + 25 * 4] = 9; // Cab "C1x10"
-	chunk[8 + 51 * 4] = 1; // bypass
+	chunk[8 + 3] = 0x3E;        // Gain
+	chunk[offsetOf (kCab)] = 9; // "C1x10"
+	chunk[kBypassOffset] = 1;
 	ASSERT_EQ (plug->loadState (chunk.data (), chunk.size ()), kResultOk);
 	std::vector<char> saved;
 	plug->saveState (saved);
 	EXPECT_EQ (saved, chunk);
-	plug->controller ()->setParamNormalized (kPresets, 4.0 / 12.0);
+	plug->controller ()->setParamNormalized (ParamId::kPresets, 4.0 / 12.0);
 	plug->saveState (saved);
-	EXPECT_EQ (field<uint32> (saved, 8 + 37 * 4), 1u);
+	EXPECT_EQ (field<uint32> (saved, offsetOf (kGuitarType)), 1u);
 }
 
 TEST_F (AmpFixture, FactoryPresetMovesEngineAndParameters)
 {
 	ASSERT_TRUE (plug->start (48000, 128, 2));
 	plug->handler ().clear ();
-	// Entry 4: "NW Honk Low Guitar M", the one BASS preset.
-	plug->controller ()->setParamNormalized (kPresets, 4.0 / 12.0);
+	// Entry 4 is the one BASS preset.
+	plug->controller ()->setParamNormalized (ParamId::kPresets, 4.0 / 12.0);
 	plug->flushParameters ();
 	std::vector<char> chunk;
 	plug->saveState (chunk);
-	EXPECT_EQ (field<uint32> (chunk, 8 + 37 * 4), 1u);
-	EXPECT_EQ (field<uint32> (chunk, 8 + 25 * 4), 8u);              // Cab "A1x12"
-	EXPECT_NEAR (field<float> (chunk, 8 + 0 * 4), 0.504272f, 1e-3); // Gain
+	EXPECT_EQ (field<uint32> (chunk, offsetOf (kGuitarType)), 1u);
+	EXPECT_EQ (field<uint32> (chunk, offsetOf (kCab)), *presetValue (4, "Cab"));
+	EXPECT_NEAR (field<float> (chunk, offsetOf (kGain)), *presetValue (4, "Gain"), 1e-3);
 	EXPECT_EQ (plug->controller ()->getParamNormalized (kGuitarType), 1.0);
 	bool told = false;
 	for (int32 flags : plug->handler ().restarts ())
@@ -174,11 +181,11 @@ TEST_F (AmpFixture, FactoryPresetMovesEngineAndParameters)
 	EXPECT_TRUE (told);
 
 	// Back to entry 0: the presets' zero selectors (stored as -0.0) select index 0.
-	plug->controller ()->setParamNormalized (kPresets, 0.0);
+	plug->controller ()->setParamNormalized (ParamId::kPresets, 0.0);
 	plug->flushParameters ();
 	plug->saveState (chunk);
-	EXPECT_EQ (field<uint32> (chunk, 8 + 37 * 4), 0u);
-	EXPECT_EQ (field<uint32> (chunk, 8 + 25 * 4), 0u);
+	EXPECT_EQ (field<uint32> (chunk, offsetOf (kGuitarType)), 0u);
+	EXPECT_EQ (field<uint32> (chunk, offsetOf (kCab)), 0u);
 	EXPECT_EQ (plug->controller ()->getParamNormalized (kGuitarType), 0.0);
 }
 

@@ -1,5 +1,7 @@
 // A host that loads presets and states on its main thread while its audio thread processes.
 
+#include "engine/ParameterIds.h"
+#include "tests/common/AmpTable.h"
 #include "tests/conformance/PluginFixture.h"
 
 #include <atomic>
@@ -51,7 +53,8 @@ TEST_F (PluginFixture, PresetAndStateLoadsWhileProcessing)
 	IEditController* controller = plug->controller ();
 	for (int round = 0; round < 200; ++round)
 	{
-		controller->setParamNormalized (0x70727374, (round % 13) / 12.0);
+		controller->setParamNormalized (ParamId::kPresets,
+		                                (round % kPresetCount) / double (kPresetCount - 1));
 		const auto& chunk = round % 2 ? moved : plain;
 		EXPECT_EQ (plug->loadState (chunk.data (), chunk.size ()), kResultOk);
 		std::vector<char> saved;

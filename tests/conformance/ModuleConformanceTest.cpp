@@ -1,12 +1,13 @@
 // What hosts read before they process anything: factory, class, parameters, busses, units.
 
+#include "engine/ParameterIds.h"
+#include "tests/common/HostParameters.h"
 #include "tests/conformance/PluginFixture.h"
 
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/ivstunits.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 
-#include <cmath>
 #include <dlfcn.h>
 #include <cstring>
 #include <string>
@@ -69,119 +70,50 @@ TEST_F (PluginFixture, GetPluginFactoryHandsOutOneFactoryWithAnAddedReference)
 	::dlclose (handle);
 }
 
-// The host parameters, typed from the control table and the fixed extra parameters.
-enum Taper
-{
-	kLinear,
-	kVoltOctave,
-	kList,
-	kFixed
-};
-struct ParamRow
-{
-	ParamID id;
-	const char* title;
-	const char* units;
-	int32 steps;
-	int32 flags;
-	Taper taper;
-	double min, max, def; // cooked; for kFixed `def` is the default normalized value
-};
+static_assert (HostFlag::kCanAutomate == ParameterInfo::kCanAutomate);
+static_assert (HostFlag::kIsReadOnly == ParameterInfo::kIsReadOnly);
+static_assert (HostFlag::kIsList == ParameterInfo::kIsList);
+static_assert (HostFlag::kIsProgramChange == ParameterInfo::kIsProgramChange);
+static_assert (HostFlag::kIsBypass == ParameterInfo::kIsBypass);
 
-constexpr int32 A = ParameterInfo::kCanAutomate;
-constexpr int32 L = ParameterInfo::kCanAutomate | ParameterInfo::kIsList;
-constexpr int32 M = ParameterInfo::kIsReadOnly;
-
-const ParamRow kParameters[] = {
-    {0, "Gain", "", 0, A, kVoltOctave, 0.02, 1, 0.5},
-    {1, "Push 1", "", 0, A, kLinear, 0, 1.5, 1.35},
-    {2, "Push 2", "", 0, A, kLinear, -5, 5, 5},
-    {3, "Push 3", "", 0, A, kLinear, -5, 6, 6},
-    {4, "Push 4", "", 0, A, kLinear, -5, 5, -1},
-    {5, "Push 5", "", 0, A, kLinear, -5, 5, -1},
-    {6, "Push 6", "", 0, A, kLinear, -5, 5, -1},
-    {7, "Push 7", "", 0, A, kLinear, -5, 5, -1},
-    {8, "Push 8", "", 0, A, kLinear, -5, 5, -1},
-    {9, "Tubes", "", 0, A, kLinear, 2, 3, 3},
-    {10, "Filter Gain", "", 0, A, kLinear, 0, 2, 1},
-    {11, "LPFs Cutoff", "", 0, A, kLinear, 0, 1, 0.6},
-    {12, "Volume", "", 0, A, kVoltOctave, 0.05, 1, 0.15},
-    {13, "TS Freq", "Hz", 0, A, kVoltOctave, 80, 3500, 420},
-    {14, "Q", "", 0, A, kLinear, 0.05, 1, 0.4},
-    {15, "Tilt", "", 0, A, kLinear, -0.75, 1, 0.2},
-    {16, "MHP Freq", "Hz", 0, A, kLinear, 50, 350, 115},
-    {17, "MHP Q", "", 0, A, kLinear, 0.05, 1, 0.25},
-    {18, "ByPassLPF45", "", 1, L, kList, 0, 1, 0},
-    {19, "Pre Cutoff", "", 0, A, kLinear, 0, 1, 0.45},
-    {20, "Left Cab", "", 0, A, kLinear, 0, 7, 1},
-    {21, "Right Cab", "", 0, A, kLinear, 0, 7, 1},
-    {22, "Bass", "", 0, A, kLinear, 0.01, 1, 0.5},
-    {23, "Treble", "", 0, A, kLinear, 0.01, 1, 0.5},
-    {24, "Trim", "", 0, A, kVoltOctave, 0.25, 4, 1},
-    {25, "Cab", "", 11, L, kList, 0, 11, 0},
-    {26, "Width", "", 0, A, kLinear, 0, 1, 1},
-    {27, "Vol Lo", "", 0, A, kLinear, 0, 1, 1},
-    {28, "Vol Hi", "", 0, A, kLinear, 0, 1, 1},
-    {29, "FMV Bass", "", 0, A, kLinear, 0, 10, 5},
-    {30, "FMV Treble", "", 0, A, kLinear, 0, 10, 5},
-    {31, "FMV Mids", "", 0, A, kLinear, 0, 10, 5},
-    {32, "Mids", "", 0, A, kLinear, 0.01, 1, 0.5},
-    {33, "SlopeShift", "", 0, A, kVoltOctave, 0.25, 4, 1},
-    {34, "Cab Vol L", "", 0, A, kLinear, 0, 3, 1},
-    {35, "Cab Vol R", "", 0, A, kLinear, 0, 3, 1},
-    {36, "TSModel", "", 14, L, kList, 0, 14, 0},
-    {37, "GuitarType", "", 1, L, kList, 0, 1, 0},
-    {38, "Cab Sw", "", 1, L, kList, 0, 1, 0},
-    {39, "OverDrive", "", 0, A, kLinear, 1, 2, 1},
-    {40, "StereoMono", "", 1, L, kList, 0, 1, 0},
-    {41, "LeftRight", "", 1, L, kList, 0, 1, 0},
-    {42, "TSM2", "", 3, L, kList, 0, 3, 0},
-    {43, "GSModel", "", 6, L, kList, 0, 6, 0},
-    {44, "Microphone", "", 3, L, kList, 0, 3, 0},
-    {45, "MicDistance", "", 2, L, kList, 0, 2, 0},
-    {46, "MicPosition", "", 2, L, kList, 0, 2, 0},
-    {47, "VintMod Sw", "", 1, L, kList, 0, 1, 0},
-    {48, "PA Push", "", 0, A, kLinear, 0.5, 2, 1},
-    {49, "MicEnvironment", "", 1, L, kList, 0, 1, 0},
-    {50, "Session", "", 1, L, kList, 0, 1, 0},
-    {51, "InL", "", 0, M, kFixed, 0, 1, 0.5},
-    {52, "OutL", "", 0, M, kFixed, 0, 1, 0.5},
-    {53, "InR", "", 0, M, kFixed, 0, 1, 0.5},
-    {54, "OutR", "", 0, M, kFixed, 0, 1, 0.5},
-    {0x8005, "VectorJoystick X", "", 0, A, kFixed, 0, 1, 0.5},
-    {0x8006, "VectorJoystick Y", "", 0, A, kFixed, 0, 1, 0.5},
-    {0x8000, "B1", "", 0, A, kFixed, 0, 1, 0},
-    {0x8001, "B2", "", 0, A, kFixed, 0, 1, 0},
-    {0x8002, "B3", "", 0, A, kFixed, 0, 1, 0},
-    {0x808, "Bypass", "", 0, A | ParameterInfo::kIsBypass, kFixed, 0, 1, 0},
-    {0x800, "PitchBend", "", 0, A, kFixed, 0, 1, 0},
-    {0x802, "MIDI Vol", "", 0, A, kFixed, 0, 1, 0},
-    {0x803, "MIDI Pan", "", 0, A, kFixed, 0, 1, 0},
-    {0x801, "MIDI Mod Wheel", "", 0, A, kFixed, 0, 1, 0},
-    {0x804, "MIDI Expression", "", 0, A, kFixed, 0, 1, 0},
-    {0x806, "MIDI Channel Pressure", "", 0, A, kFixed, 0, 1, 0},
-    {0x805, "MIDI Sustain Pedal", "", 0, A, kFixed, 0, 1, 0},
-    {0x807, "All Notes Off", "", 0, A, kFixed, 0, 1, 0},
-    {0x70727374, "Factory Presets", "", 12,
-     ParameterInfo::kIsProgramChange | ParameterInfo::kIsList, kFixed, 0, 1, 0},
-};
-
-double expectedDefault (const ParamRow& row)
+// The names that host, editor and tools use for the fixed parameters are the listed numbers.
+TEST (ParameterIds, NameTheFixedParameters)
 {
-	switch (row.taper)
+	const struct
 	{
-		case kLinear: return (row.def - row.min) / (row.max - row.min);
-		case kVoltOctave: return std::log2 (row.def / row.min) / std::log2 (row.max / row.min);
-		case kList: return 0.0;
-		case kFixed: return row.def;
+		uint32 id;
+		const char* title;
+	} named[] = {
+	    {ParamId::kJoystickX, "VectorJoystick X"},
+	    {ParamId::kJoystickY, "VectorJoystick Y"},
+	    {ParamId::kButton + 0, "B1"},
+	    {ParamId::kButton + 1, "B2"},
+	    {ParamId::kButton + 2, "B3"},
+	    {ParamId::kBypass, "Bypass"},
+	    {ParamId::kPitchBend, "PitchBend"},
+	    {ParamId::kVolume, "MIDI Vol"},
+	    {ParamId::kPan, "MIDI Pan"},
+	    {ParamId::kModWheel, "MIDI Mod Wheel"},
+	    {ParamId::kExpression, "MIDI Expression"},
+	    {ParamId::kChannelPressure, "MIDI Channel Pressure"},
+	    {ParamId::kSustain, "MIDI Sustain Pedal"},
+	    {ParamId::kAllNotesOff, "All Notes Off"},
+	    {ParamId::kPresets, "Factory Presets"},
+	};
+	EXPECT_EQ (ParamId::kButtonCount, 3u);
+	ASSERT_EQ (std::size (named), std::size (kFixedParameters));
+	for (size_t i = 0; i < std::size (named); ++i)
+	{
+		EXPECT_STREQ (named[i].title, kFixedParameters[i].title);
+		EXPECT_EQ (named[i].id, kFixedParameters[i].id) << named[i].title;
 	}
-	return 0;
 }
 
 TEST_F (PluginFixture, ParametersAreListedInOrderWithTheirInformation)
 {
 	IEditController* controller = plug->controller ();
-	const int32 expectedCount = static_cast<int32> (std::size (kParameters));
+	const auto expected = hostParameters ();
+	const int32 expectedCount = static_cast<int32> (expected.size ());
 	ASSERT_EQ (expectedCount, 70);
 	ASSERT_EQ (controller->getParameterCount (), expectedCount);
 
@@ -189,7 +121,7 @@ TEST_F (PluginFixture, ParametersAreListedInOrderWithTheirInformation)
 	ASSERT_TRUE (units);
 	for (int32 i = 0; i < expectedCount; ++i)
 	{
-		const ParamRow& row = kParameters[i];
+		const HostParameter& row = expected[static_cast<size_t> (i)];
 		ParameterInfo info {};
 		ASSERT_EQ (controller->getParameterInfo (i, info), kResultOk);
 		SCOPED_TRACE (row.title);
@@ -197,14 +129,14 @@ TEST_F (PluginFixture, ParametersAreListedInOrderWithTheirInformation)
 		EXPECT_LT (info.id, 0x80000000u);
 		EXPECT_EQ (toUtf8 (info.title), row.title);
 		EXPECT_EQ (toUtf8 (info.units), row.units);
-		EXPECT_EQ (info.stepCount, row.steps);
+		EXPECT_EQ (info.stepCount, row.stepCount);
 		EXPECT_EQ (info.flags, row.flags);
 		EXPECT_EQ (info.unitId, 0);
 		EXPECT_GE (info.defaultNormalizedValue, 0.0);
 		EXPECT_LE (info.defaultNormalizedValue, 1.0);
 		// The volt/octave taper is a fast approximation of log2.
-		const double tolerance = row.taper == kVoltOctave ? 0.01 : 1e-6;
-		EXPECT_NEAR (info.defaultNormalizedValue, expectedDefault (row), tolerance);
+		const double tolerance = row.voltOctave ? 0.01 : 1e-6;
+		EXPECT_NEAR (info.defaultNormalizedValue, row.defaultNormalized, tolerance);
 
 		bool unitDefined = false;
 		for (int32 u = 0; u < units->getUnitCount (); ++u)
@@ -226,13 +158,13 @@ TEST_F (PluginFixture, ParameterDisplayFollowsPrecisionAndLists)
 		double normalized;
 		const char* text;
 	} cases[] = {
-	    {1, 0.5, "0.75"},  // linear, two decimals
-	    {9, 1.0, "3"},     // int control: no decimals
-	    {25, 1.0, "S1x8"}, // list entry
-	    {36, 2.0 / 14.0, "Classic_J"},
-	    {18, 1.0, "ON"},
-	    {51, 0.5, "-6.021"}, // meter in dB
-	    {0x70727374, 7.0 / 12.0, "ZET Right  Electric Guitar J"},
+	    {positionOf ("Push 1"), 0.5, "0.75"}, // linear, two decimals
+	    {positionOf ("Tubes"), 1.0, "3"},     // int control: no decimals
+	    {positionOf ("Cab"), 1.0, "S1x8"},    // list entry
+	    {positionOf ("TSModel"), 2.0 / 14.0, "Classic_J"},
+	    {positionOf ("ByPassLPF45"), 1.0, "ON"},
+	    {positionOf ("InL"), 0.5, "-6.021"}, // meter in dB
+	    {ParamId::kPresets, 7.0 / 12.0, kPresetNames[7]},
 	};
 	for (const auto& c : cases)
 	{
@@ -241,7 +173,7 @@ TEST_F (PluginFixture, ParameterDisplayFollowsPrecisionAndLists)
 		EXPECT_EQ (toUtf8 (text), c.text) << "parameter " << c.id;
 	}
 	String128 text {};
-	controller->getParamStringByValue (51, 0.0, text);
+	controller->getParamStringByValue (positionOf ("InL"), 0.0, text);
 	EXPECT_EQ (toUtf8 (text), "-\xE2\x88\x9E");
 }
 
@@ -321,8 +253,10 @@ TEST_F (PluginFixture, MidiControllerMapping)
 	{
 		CtrlNumber controller;
 		ParamID id;
-	} cases[] = {{1, 0x801},  {7, 0x802},   {10, 0x803},  {11, 0x804},
-	             {64, 0x805}, {123, 0x807}, {128, 0x806}, {129, 0x800}};
+	} cases[] = {
+	    {1, ParamId::kModWheel},          {7, ParamId::kVolume},     {10, ParamId::kPan},
+	    {11, ParamId::kExpression},       {64, ParamId::kSustain},   {123, ParamId::kAllNotesOff},
+	    {128, ParamId::kChannelPressure}, {129, ParamId::kPitchBend}};
 	for (const auto& c : cases)
 	{
 		ParamID id = 0;
@@ -351,39 +285,26 @@ TEST_F (PluginFixture, UnitsAndFactoryPresetList)
 	EXPECT_EQ (unit.id, 0);
 	EXPECT_EQ (unit.parentUnitId, 1);
 	EXPECT_EQ (toUtf8 (unit.name), "PresetsUnit");
-	EXPECT_EQ (unit.programListId, 0x70727374);
+	EXPECT_EQ (unit.programListId, static_cast<ProgramListID> (ParamId::kPresets));
 	EXPECT_EQ (units->getUnitInfo (2, unit), kResultFalse);
 
 	ASSERT_EQ (units->getProgramListCount (), 1);
 	ProgramListInfo list {};
 	ASSERT_EQ (units->getProgramListInfo (0, list), kResultOk);
-	EXPECT_EQ (list.id, 0x70727374);
+	EXPECT_EQ (list.id, static_cast<ProgramListID> (ParamId::kPresets));
 	EXPECT_EQ (toUtf8 (list.name), "Presets");
-	EXPECT_EQ (list.programCount, 13);
+	EXPECT_EQ (list.programCount, kPresetCount);
 	EXPECT_EQ (units->getProgramListInfo (1, list), kResultFalse);
 
-	const char* names[] = {"Factory Preset",
-	                       "KX Left Guitar J",
-	                       "TAVR Left Guitar J",
-	                       "QF2 Left Guitar V12",
-	                       "NW Honk Low Guitar M",
-	                       "NW Left Electric Guitar M",
-	                       "ZET Left Electric Guitar JTM",
-	                       "ZET Right  Electric Guitar J",
-	                       "HU Right Woody Electric Guitar M",
-	                       "OKV High Male Vocal",
-	                       "OKV Center Electric Guitar F",
-	                       "Surfer Center Electric Guitar F",
-	                       "DWA Rhythm Electric Guitar JTM"};
-	for (int32 i = 0; i < 13; ++i)
+	for (int32 i = 0; i < kPresetCount; ++i)
 	{
 		String128 name {};
-		ASSERT_EQ (units->getProgramName (0x70727374, i, name), kResultOk);
-		EXPECT_EQ (toUtf8 (name), names[i]);
+		ASSERT_EQ (units->getProgramName (ParamId::kPresets, i, name), kResultOk);
+		EXPECT_EQ (toUtf8 (name), kPresetNames[i]);
 	}
 	String128 name {};
 	EXPECT_EQ (units->getProgramName (0x1234, 0, name), kResultFalse);
-	EXPECT_EQ (units->getProgramName (0x70727374, 13, name), kResultFalse);
+	EXPECT_EQ (units->getProgramName (ParamId::kPresets, kPresetCount, name), kResultFalse);
 	EXPECT_EQ (units->selectUnit (0), kResultOk);
 	EXPECT_EQ (units->getSelectedUnit (), 0);
 }

@@ -7,6 +7,7 @@
 #include "editor/CTextLabelEx.h"
 #include "editor/CVuMeterEx.h"
 #include "editor/CXYPadEx.h"
+#include "engine/ParameterIds.h"
 
 #include "ui/CAnimKnob.h"
 #include "ui/COptionMenu.h"
@@ -302,9 +303,13 @@ TEST (SubControllers, PadControllersBindTheNamedParameters)
 		bool created;
 		Steinberg::Vst::ParamID x, y;
 	};
-	const Case cases[] = {{"VectorJoystick", true, 32773, 32774}, {"Joystick_X5_Y9", true, 5, 9},
-	                      {"TrackPad_X3_Y4", true, 3, 4},         {"Joystick_Y9_X5", false, 0, 0},
-	                      {"Joystick_X5", false, 0, 0},           {"Other", false, 0, 0}};
+	const Case cases[] = {
+	    {"VectorJoystick", true, Ferrowind::ParamId::kJoystickX, Ferrowind::ParamId::kJoystickY},
+	    {"Joystick_X5_Y9", true, 5, 9},
+	    {"TrackPad_X3_Y4", true, 3, 4},
+	    {"Joystick_Y9_X5", false, 0, 0},
+	    {"Joystick_X5", false, 0, 0},
+	    {"Other", false, 0, 0}};
 	for (const auto& c : cases)
 	{
 		std::unique_ptr<IController> sub (side.createSubController (c.name, nullptr, editor));

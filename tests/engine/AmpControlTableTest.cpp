@@ -7,126 +7,36 @@
 
 #include "engine/CDozizOvivEraZiza.h"
 #include "engine/EngineFactory.h"
+#include "engine/ParameterIds.h"
+#include "tests/common/AmpTable.h"
 
 using namespace Ferrowind::Engine;
 
 namespace {
-constexpr uint32_t I = kDataTypeInt;
-constexpr uint32_t F = kDataTypeFloat;
-constexpr uint32_t U = kDataTypeUnsigned;
-constexpr bool VO = true; // volt/octave taper
-constexpr bool LIN = false;
+using namespace Ferrowind::Test;
 
-struct Row
+uint32_t dataType (ControlType type)
 {
-	uint32_t id;
-	const char* name;
-	const char* variable;
-	uint32_t type;
-	float min, max, def;
-	const char* units;
-	bool voltOctave;
-	const char* enumList; // unsigned controls only
-};
-
-// The amplifier's user controls, typed from the control table.
-const Row kRows[] = {
-    {0, "Gain", "m_fGain", F, 0.02f, 1, 0.5f, "", VO, nullptr},
-    {1, "Push 1", "m_fPush1", F, 0, 1.5f, 1.35f, "", LIN, nullptr},
-    {2, "Push 2", "m_fPush2", F, -5, 5, 5, "", LIN, nullptr},
-    {3, "Push 3", "m_fPush3", F, -5, 6, 6, "", LIN, nullptr},
-    {4, "Push 4", "m_fPush4", F, -5, 5, -1, "", LIN, nullptr},
-    {5, "Push 5", "m_fPush5", F, -5, 5, -1, "", LIN, nullptr},
-    {6, "Push 6", "m_fPush6", F, -5, 5, -1, "", LIN, nullptr},
-    {7, "Push 7", "m_fPush7", F, -5, 5, -1, "", LIN, nullptr},
-    {8, "Push 8", "m_fPush8", F, -5, 5, -1, "", LIN, nullptr},
-    {9, "Tubes", "m_nTubes", I, 2, 3, 3, "", LIN, nullptr},
-    {10, "Filter Gain", "m_fFiltGain", F, 0, 2, 1, "", LIN, nullptr},
-    {11, "LPFs Cutoff", "m_fLPFsCut", F, 0, 1, 0.6f, "", LIN, nullptr},
-    {12, "Volume", "m_fVolume", F, 0.05f, 1, 0.15f, "", VO, nullptr},
-    {13, "TS Freq", "m_fTSFreq", F, 80, 3500, 420, "Hz", VO, nullptr},
-    {14, "Q", "m_fQ", F, 0.05f, 1, 0.4f, "", LIN, nullptr},
-    {15, "Tilt", "m_fTilt", F, -0.75f, 1, 0.2f, "", LIN, nullptr},
-    {16, "MHP Freq", "m_fMHPFreq", F, 50, 350, 115, "Hz", LIN, nullptr},
-    {17, "MHP Q", "m_fMHPQ", F, 0.05f, 1, 0.25f, "", LIN, nullptr},
-    {18, "ByPassLPF45", "m_eByPass45", U, 0, 1, 0, "", LIN, "OFF,ON"},
-    {19, "Pre Cutoff", "m_fPreCutoff", F, 0, 1, 0.45f, "", LIN, nullptr},
-    {20, "Left Cab", "m_nLeftCab", I, 0, 7, 1, "", LIN, nullptr},
-    {21, "Right Cab", "m_nRightCab", I, 0, 7, 1, "", LIN, nullptr},
-    {22, "Bass", "m_fBass", F, 0.01f, 1, 0.5f, "", LIN, nullptr},
-    {23, "Treble", "m_fTreble", F, 0.01f, 1, 0.5f, "", LIN, nullptr},
-    {24, "Trim", "m_fTrim", F, 0.25f, 4, 1, "", VO, nullptr},
-    {25, "Cab", "m_nCab", U, 0, 11, 0, "", LIN,
-     "Cab1,Cab2,Cab3,Cab4,Cab5,Cab6,Cab7,Cab8,A1x12,C1x10,O1x10,S1x8"},
-    {26, "Width", "m_fVolLR", F, 0, 1, 1, "", LIN, nullptr},
-    {27, "Vol Lo", "m_fVolFB", F, 0, 1, 1, "", LIN, nullptr},
-    {28, "Vol Hi", "m_fVolCF", F, 0, 1, 1, "", LIN, nullptr},
-    {29, "FMV Bass", "m_nBass", I, 0, 10, 5, "", LIN, nullptr},
-    {30, "FMV Treble", "m_nTreble", I, 0, 10, 5, "", LIN, nullptr},
-    {31, "FMV Mids", "m_nMids", I, 0, 10, 5, "", LIN, nullptr},
-    {32, "Mids", "m_fMids", F, 0.01f, 1, 0.5f, "", LIN, nullptr},
-    {33, "SlopeShift", "m_fSlopeShift", F, 0.25f, 4, 1, "", VO, nullptr},
-    {100, "Cab Vol L", "m_fCabVolL", F, 0, 3, 1, "", LIN, nullptr},
-    {101, "Cab Vol R", "m_fCabVolR", F, 0, 3, 1, "", LIN, nullptr},
-    {102, "TSModel", "m_fTSModel", U, 0, 14, 0, "", LIN,
-     "Classic_M,Classic_F,Classic_J,Classic_V,Classic_B,M_JTM45,M_1962,Voigt_2012,Voigt_1940,F_"
-     "BandMaster,Big_M,"
-     "HiFi_Flat,HiFi_Scoop,HiFi_Hump,HiFi_Symmetric"},
-    {103, "GuitarType", "m_fGuitarType", U, 0, 1, 0, "", LIN, "GUITAR,BASS"},
-    {104, "Cab Sw", "m_eCabSw", U, 0, 1, 0, "", LIN, "OFF,ON"},
-    {105, "OverDrive", "m_fOverdrive", F, 1, 2, 1, "", LIN, nullptr},
-    {106, "StereoMono", "m_fStereoMono", U, 0, 1, 0, "", LIN, "Stereo,Mono"},
-    {107, "LeftRight", "m_fLeftRight", U, 0, 1, 0, "", LIN, "Left,Right"},
-    {108, "TSM2", "m_eTSM2", U, 0, 3, 0, "", LIN, "M,F,J,V"},
-    {109, "GSModel", "m_fGSModel", U, 0, 6, 0, "", LIN,
-     "MG_Bright,MG_Normal,HG_Bright,HG_Normal,UHG_Bright,UHG_Normal,LG"},
-    {110, "Microphone", "m_uMicrophone", U, 0, 3, 0, "", LIN, "AKGP420,SM57,SM58,R122MKII"},
-    {111, "MicDistance", "m_uMicDistance", U, 0, 2, 0, "", LIN, "Dist0,Dist1,Dist2"},
-    {112, "MicPosition", "m_uMicPosition", U, 0, 2, 0, "", LIN, "Axis,OffL,OffR"},
-    {113, "VintMod Sw", "m_uVintMod", U, 0, 1, 0, "", LIN, "OFF,ON"},
-    {114, "PA Push", "m_fPAPush", F, 0.5f, 2, 1, "", LIN, nullptr},
-    {115, "MicEnvironment", "m_uMicEnvironment", U, 0, 1, 0, "", LIN, "Stand,GRF"},
-    {116, "Session", "m_uSession", U, 0, 1, 0, "", LIN, "Session1,Session2"},
-};
-
-struct MeterRow
-{
-	uint32_t id;
-	const char* name;
-	const char* variable;
-};
-
-const MeterRow kMeters[] = {
-    {50, "InL", "m_fMeterValueINL"},
-    {51, "OutL", "m_fMeterValueOUTL"},
-    {52, "InR", "m_fMeterValueINR"},
-    {53, "OutR", "m_fMeterValueOUTR"},
-};
+	switch (type)
+	{
+		case ControlType::Int: return kDataTypeInt;
+		case ControlType::Float: return kDataTypeFloat;
+		case ControlType::Unsigned: return kDataTypeUnsigned;
+	}
+	return kDataTypeNone;
+}
 
 // Positions used below.
-enum : uint32_t
-{
-	kGain = 0,
-	kPush1 = 1,
-	kVolume = 12,
-	kBass = 22,
-	kTreble = 23,
-	kTrim = 24,
-	kCab = 25,
-	kMids = 32,
-	kSlopeShift = 33,
-	kTSModel = 36,
-	kGuitarType = 37,
-	kCabSw = 38,
-	kGSModel = 43,
-	kMicrophone = 44,
-	kMicDistance = 45,
-	kMicPosition = 46,
-	kVintMod = 47,
-	kPAPush = 48,
-	kMicEnvironment = 49,
-	kSession = 50,
-};
+constexpr uint32_t kGain = positionOf ("Gain");
+constexpr uint32_t kCab = positionOf ("Cab");
+constexpr uint32_t kTSModel = positionOf ("TSModel");
+constexpr uint32_t kGuitarType = positionOf ("GuitarType");
+constexpr uint32_t kCabSw = positionOf ("Cab Sw");
+constexpr uint32_t kMicrophone = positionOf ("Microphone");
+constexpr uint32_t kMicDistance = positionOf ("MicDistance");
+constexpr uint32_t kMicPosition = positionOf ("MicPosition");
+constexpr uint32_t kMicEnvironment = positionOf ("MicEnvironment");
+constexpr uint32_t kSession = positionOf ("Session");
 
 // Counts the notifications the host layer's writes cause.
 class CCountingAmp : public CDozizOvivEraZiza
@@ -165,24 +75,25 @@ protected:
 TEST_F (AmpControlTable, UserControlsMatchTheTable)
 {
 	ASSERT_EQ (amp.m_Controls.count (), 55u);
-	ASSERT_EQ (std::size (kRows), 51u);
+	ASSERT_EQ (std::size (kControls), 51u);
 	std::set<const void*> variables;
-	for (uint32_t p = 0; p < std::size (kRows); ++p)
+	for (uint32_t p = 0; p < kControlCount; ++p)
 	{
-		const Row& r = kRows[p];
+		const ControlRow& r = kControls[p];
 		SCOPED_TRACE (r.name);
 		const CEngineControl& c = at (p);
+		const uint32_t type = dataType (r.type);
 		EXPECT_EQ (c.uKind, 100u);
 		EXPECT_EQ (c.uId, r.id);
 		EXPECT_STREQ (c.pszName, r.name);
 		EXPECT_STREQ (c.pszVariable, r.variable);
-		EXPECT_EQ (c.uDataType, r.type);
+		EXPECT_EQ (c.uDataType, type);
 		EXPECT_EQ (c.fMin, r.min);
 		EXPECT_EQ (c.fMax, r.max);
 		EXPECT_STREQ (c.pszUnits, r.units);
-		EXPECT_EQ (c.bVoltOctaveTaper, r.voltOctave);
+		EXPECT_EQ (c.bVoltOctaveTaper, r.taper == Taper::VoltOctave);
 		EXPECT_FALSE (c.bLogTaper);
-		EXPECT_STREQ (c.pszEnumList, r.type == U ? r.enumList : "SEL1,SEL2,SEL3");
+		EXPECT_STREQ (c.pszEnumList, type == kDataTypeUnsigned ? r.enumList : "SEL1,SEL2,SEL3");
 		EXPECT_EQ (c.nIndex, int32_t (p));
 		EXPECT_EQ (c.uPrecision, 2u);
 		EXPECT_FALSE (c.bSmooth);
@@ -194,15 +105,15 @@ TEST_F (AmpControlTable, UserControlsMatchTheTable)
 
 		// The default is in the bound variable and in the matching default field only.
 		EXPECT_EQ (amp.getControlValue (p), r.def);
-		EXPECT_EQ (c.fDefInt, r.type == I ? r.def : 0.0f);
-		EXPECT_EQ (c.fDefFloat, r.type == F ? r.def : 0.0f);
-		EXPECT_EQ (c.fDefUnsigned, r.type == U ? r.def : 0.0f);
+		EXPECT_EQ (c.fDefInt, type == kDataTypeInt ? r.def : 0.0f);
+		EXPECT_EQ (c.fDefFloat, type == kDataTypeFloat ? r.def : 0.0f);
+		EXPECT_EQ (c.fDefUnsigned, type == kDataTypeUnsigned ? r.def : 0.0f);
 		EXPECT_EQ (c.fDefDouble, 0.0f);
 
 		// Exactly one pointer, of the row's type, and no two controls share a variable.
-		const void* bound = r.type == I   ? static_cast<const void*> (c.pIntVar)
-		                    : r.type == F ? static_cast<const void*> (c.pFloatVar)
-		                                  : static_cast<const void*> (c.pUnsignedVar);
+		const void* bound = type == kDataTypeInt     ? static_cast<const void*> (c.pIntVar)
+		                    : type == kDataTypeFloat ? static_cast<const void*> (c.pFloatVar)
+		                                             : static_cast<const void*> (c.pUnsignedVar);
 		EXPECT_NE (bound, nullptr);
 		EXPECT_EQ (int (c.pIntVar != nullptr) + int (c.pFloatVar != nullptr) +
 		               int (c.pUnsignedVar != nullptr) + int (c.pDoubleVar != nullptr),
@@ -216,7 +127,7 @@ TEST_F (AmpControlTable, MetersFollowTheControls)
 	std::set<const float*> variables;
 	for (uint32_t m = 0; m < std::size (kMeters); ++m)
 	{
-		const uint32_t p = 51 + m;
+		const uint32_t p = kControlCount + m;
 		SCOPED_TRACE (kMeters[m].name);
 		const CEngineControl& c = at (p);
 		EXPECT_EQ (c.uKind, 103u);
@@ -264,8 +175,8 @@ TEST_F (AmpControlTable, EndSettingsJoystickAndArrays)
 		const char* name;
 		uint32_t id, controller;
 		int32_t index;
-	} axes[] = {{amp.m_JoystickX, "MIDI JS X", 32773, 16, 55},
-	            {amp.m_JoystickY, "MIDI JS Y", 32774, 17, 56}};
+	} axes[] = {{amp.m_JoystickX, "MIDI JS X", Ferrowind::ParamId::kJoystickX, 16, 55},
+	            {amp.m_JoystickY, "MIDI JS Y", Ferrowind::ParamId::kJoystickY, 17, 56}};
 	for (const auto& a : axes)
 	{
 		SCOPED_TRACE (a.name);
@@ -315,97 +226,35 @@ TEST_F (AmpControlTable, SecondBuildChangesNothing)
 
 TEST_F (AmpControlTable, PresetNames)
 {
-	const char* const names[] = {
-	    "Factory Preset",
-	    "KX Left Guitar J",
-	    "TAVR Left Guitar J",
-	    "QF2 Left Guitar V12",
-	    "NW Honk Low Guitar M",
-	    "NW Left Electric Guitar M",
-	    "ZET Left Electric Guitar JTM",
-	    "ZET Right  Electric Guitar J",
-	    "HU Right Woody Electric Guitar M",
-	    "OKV High Male Vocal",
-	    "OKV Center Electric Guitar F",
-	    "Surfer Center Electric Guitar F",
-	    "DWA Rhythm Electric Guitar JTM",
-	};
-	for (int k = 0; k < 13; ++k)
-		EXPECT_STREQ (amp.m_pszPresetName[k], names[k]) << "slot " << k;
-	for (int k = 13; k < 16; ++k)
+	for (int k = 0; k < kPresetCount; ++k)
+		EXPECT_STREQ (amp.m_pszPresetName[k], kPresetNames[k]) << "slot " << k;
+	for (int k = kPresetCount; k < 16; ++k)
 		EXPECT_TRUE (amp.m_pszPresetName[k] == nullptr || amp.m_pszPresetName[k][0] == '\0')
 		    << "slot " << k;
 }
 
-namespace {
-struct PresetValue
-{
-	int slot;
-	uint32_t position;
-	double value;
-};
-
-// At least one knob and one selector value of every slot.
-const PresetValue kPresetValues[] = {
-    {0, kGain, 0.5},        {0, kVolume, 0.15},
-    {0, kCab, 0},           {0, kTSModel, 0},
-    {1, kGain, 0.312666},   {1, kTreble, 0.83165},
-    {1, kCab, 10},          {1, kVintMod, 1},
-    {1, kGSModel, 1},       {2, kVolume, 0.397116},
-    {2, kBass, 0.80695},    {2, kTrim, 0.467546},
-    {2, kMicDistance, 1},   {2, kMicPosition, 1},
-    {2, kGSModel, 0},       {3, kGain, 0.097518},
-    {3, kTreble, 0.81185},  {3, kTSModel, 7},
-    {3, kCab, 8},           {4, kGain, 0.504272},
-    {4, kTrim, 0.956238},   {4, kGuitarType, 1},
-    {4, kTSModel, 0},       {5, kMids, 0.39605},
-    {5, kPAPush, 2},        {5, kVolume, 0.238632},
-    {5, kCab, 8},           {6, kMids, 0.7673},
-    {6, kPAPush, 1.8175},   {6, kTSModel, 5},
-    {6, kGSModel, 2},       {6, kMicrophone, 2},
-    {6, kMicDistance, 2},   {7, kGain, 0.596206},
-    {7, kMids, 0.72275},    {7, kTreble, 0.40595},
-    {7, kCab, 10},          {7, kMicrophone, 2},
-    {8, kGain, 0.062879},   {8, kMids, 0.0743},
-    {8, kPAPush, 1.5325},   {8, kGSModel, 1},
-    {9, kVolume, 0.512274}, {9, kTrim, 0.55912},
-    {9, kCab, 9},           {9, kCabSw, 1},
-    {9, kTSModel, 4},       {10, kGain, 0.999971},
-    {10, kTrim, 1.0457},    {10, kSlopeShift, 1.788376},
-    {10, kTSModel, 1},      {10, kGSModel, 2},
-    {10, kVintMod, 1},      {11, kVolume, 0.447644},
-    {11, kBass, 0.85645},   {11, kPAPush, 1.49},
-    {11, kTSModel, 1},      {12, kVolume, 0.221411},
-    {12, kBass, 0.3367},    {12, kMids, 0.30205},
-    {12, kTreble, 0.1189},  {12, kPAPush, 1.595},
-    {12, kTSModel, 5},      {12, kCab, 8},
-};
-} // namespace
-
 TEST_F (AmpControlTable, PresetValues)
 {
-	for (const PresetValue& v : kPresetValues)
-		EXPECT_EQ (at (v.position).dPreset[v.slot], v.value)
-		    << "slot " << v.slot << " position " << v.position;
-
-	for (uint32_t p = 0; p < 51; ++p)
+	for (uint32_t p = 0; p < kControlCount; ++p)
 	{
+		const ControlRow& r = kControls[p];
+		SCOPED_TRACE (r.name);
 		const CEngineControl& c = at (p);
-		for (int k = 13; k < 16; ++k)
-			EXPECT_EQ (c.dPreset[k], 0.0) << "position " << p;
+		for (int k = 0; k < kPresetCount; ++k)
+		{
+			if (const auto value = presetValue (k, r.name))
+				EXPECT_EQ (c.dPreset[k], *value) << "slot " << k;
+			else // outside both preset tables: the default everywhere
+				EXPECT_EQ (float (c.dPreset[k]), r.def) << "slot " << k;
+		}
+		for (int k = kPresetCount; k < 16; ++k)
+			EXPECT_EQ (c.dPreset[k], 0.0) << "slot " << k;
 		// Slot 0 is the defaults.
-		EXPECT_EQ (float (c.dPreset[0]), amp.getControlValue (p)) << "position " << p;
+		EXPECT_EQ (float (c.dPreset[0]), amp.getControlValue (p));
 	}
 
-	// Controls outside both preset tables hold their default everywhere.
-	const uint32_t untouched[] = {kPush1, 9, 13, 26, 34, 39, 40, 41, kMicEnvironment, kSession};
-	for (uint32_t p : untouched)
-		for (int k = 0; k < 13; ++k)
-			EXPECT_EQ (float (at (p).dPreset[k]), amp.getControlValue (p))
-			    << "position " << p << " slot " << k;
-
 	// Only preset 9 switches the cabinet off, only preset 4 is for bass.
-	for (int k = 0; k < 13; ++k)
+	for (int k = 0; k < kPresetCount; ++k)
 	{
 		EXPECT_EQ (at (kCabSw).dPreset[k] != 0, k == 9);
 		EXPECT_EQ (at (kGuitarType).dPreset[k] != 0, k == 4);
@@ -438,10 +287,10 @@ TEST_F (AmpControlTable, ZeroSelectorsInPresetsAreNegativeZero)
 
 TEST_F (AmpControlTable, ApplyingEveryPresetSetsItsValues)
 {
-	for (int k = 0; k < 13; ++k)
+	for (int k = 0; k < kPresetCount; ++k)
 	{
 		applyPreset (k);
-		for (uint32_t p = 0; p < 51; ++p)
+		for (uint32_t p = 0; p < kControlCount; ++p)
 		{
 			const CEngineControl& c = at (p);
 			const double expected =
@@ -513,8 +362,8 @@ TEST (EngineFactory, CreatesTheAmplifier)
 	EXPECT_TRUE (engine->processFrame (in, out, 2, 2));
 	EXPECT_EQ (out[0], 0.0f);
 	EXPECT_EQ (out[1], 0.0f);
-	EXPECT_FLOAT_EQ (*engine->m_Controls.get (51)->pMeterVar, 0.7f);
-	EXPECT_FLOAT_EQ (*engine->m_Controls.get (53)->pMeterVar, -0.7f);
+	EXPECT_FLOAT_EQ (*engine->m_Controls.get (positionOf ("InL"))->pMeterVar, 0.7f);
+	EXPECT_FLOAT_EQ (*engine->m_Controls.get (positionOf ("InR"))->pMeterVar, -0.7f);
 	float mono[2] = {1.0f, 7.0f};
 	EXPECT_TRUE (engine->processFrame (in, mono, 1, 1));
 	EXPECT_EQ (mono[0], 0.0f);

@@ -3,6 +3,7 @@
 
 #include "tests/host/RecordingEngine.h"
 
+#include "engine/ParameterIds.h"
 #include "host/CVSTMidiEventList.h"
 #include "host/CVSTParamUpdateQueue.h"
 #include "host/Processor.h"
@@ -27,6 +28,7 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 using Ferrowind::Host::HostEventList;
 using Ferrowind::Host::HostParameterChanges;
+namespace ParamId = Ferrowind::ParamId;
 
 class ProcessorPaths : public ::testing::Test
 {
@@ -112,20 +114,20 @@ TEST_F (ProcessorPaths, FixedParameterRowsReachTheEngine)
 		double value;
 		const char* call;
 	} cases[] = {
-	    {0x8000, 0.0, "changed 50"},
-	    {0x8001, 0.7, "changed 51"},
-	    {0x8002, 1.0, "changed 52"},
-	    {0x800, 0.0, "pitchBend 0 -8192 -1.0000"},
-	    {0x800, 1.0, "pitchBend 0 8191 1.0000"},
-	    {0x800, 0.75, "pitchBend 0 4095 0.5000"},
-	    {0x801, 1.0, "modWheel 0 127"},
-	    {0x802, 0.5, "midi 0 176 7 63"},
-	    {0x803, 1.0, "midi 0 176 10 127"},
-	    {0x804, 0.1, "midi 0 176 11 12"},
-	    {0x805, 0.6, "midi 0 176 64 127"},
-	    {0x805, 0.5, "midi 0 176 64 0"},
-	    {0x806, 1.0, "midi 0 208 127 0"},
-	    {0x807, 0.3, "noteOff 0 0 0 all"},
+	    {ParamId::kButton + 0, 0.0, "changed 50"},
+	    {ParamId::kButton + 1, 0.7, "changed 51"},
+	    {ParamId::kButton + 2, 1.0, "changed 52"},
+	    {ParamId::kPitchBend, 0.0, "pitchBend 0 -8192 -1.0000"},
+	    {ParamId::kPitchBend, 1.0, "pitchBend 0 8191 1.0000"},
+	    {ParamId::kPitchBend, 0.75, "pitchBend 0 4095 0.5000"},
+	    {ParamId::kModWheel, 1.0, "modWheel 0 127"},
+	    {ParamId::kVolume, 0.5, "midi 0 176 7 63"},
+	    {ParamId::kPan, 1.0, "midi 0 176 10 127"},
+	    {ParamId::kExpression, 0.1, "midi 0 176 11 12"},
+	    {ParamId::kSustain, 0.6, "midi 0 176 64 127"},
+	    {ParamId::kSustain, 0.5, "midi 0 176 64 0"},
+	    {ParamId::kChannelPressure, 1.0, "midi 0 208 127 0"},
+	    {ParamId::kAllNotesOff, 0.3, "noteOff 0 0 0 all"},
 	};
 	for (const auto& c : cases)
 	{

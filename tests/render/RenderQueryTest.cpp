@@ -1,5 +1,6 @@
 // The tool's questions to the plug-in: parameters, presets, class information and state chunks.
 
+#include "tests/common/HostParameters.h"
 #include "tests/render/RenderTestSupport.h"
 
 #include "public.sdk/source/common/memorystream.h"
@@ -15,106 +16,19 @@ namespace {
 
 const std::string kPlugIn = FERROWIND_BUNDLE_PATH;
 
-// The host parameter list in the order hosts see it: control positions, meters, joystick,
-// buttons, bypass, MIDI controllers, preset selector.
-const struct
-{
-	uint32_t id;
-	const char* title;
-} kParameters[] = {
-    {0, "Gain"},
-    {1, "Push 1"},
-    {2, "Push 2"},
-    {3, "Push 3"},
-    {4, "Push 4"},
-    {5, "Push 5"},
-    {6, "Push 6"},
-    {7, "Push 7"},
-    {8, "Push 8"},
-    {9, "Tubes"},
-    {10, "Filter Gain"},
-    {11, "LPFs Cutoff"},
-    {12, "Volume"},
-    {13, "TS Freq"},
-    {14, "Q"},
-    {15, "Tilt"},
-    {16, "MHP Freq"},
-    {17, "MHP Q"},
-    {18, "ByPassLPF45"},
-    {19, "Pre Cutoff"},
-    {20, "Left Cab"},
-    {21, "Right Cab"},
-    {22, "Bass"},
-    {23, "Treble"},
-    {24, "Trim"},
-    {25, "Cab"},
-    {26, "Width"},
-    {27, "Vol Lo"},
-    {28, "Vol Hi"},
-    {29, "FMV Bass"},
-    {30, "FMV Treble"},
-    {31, "FMV Mids"},
-    {32, "Mids"},
-    {33, "SlopeShift"},
-    {34, "Cab Vol L"},
-    {35, "Cab Vol R"},
-    {36, "TSModel"},
-    {37, "GuitarType"},
-    {38, "Cab Sw"},
-    {39, "OverDrive"},
-    {40, "StereoMono"},
-    {41, "LeftRight"},
-    {42, "TSM2"},
-    {43, "GSModel"},
-    {44, "Microphone"},
-    {45, "MicDistance"},
-    {46, "MicPosition"},
-    {47, "VintMod Sw"},
-    {48, "PA Push"},
-    {49, "MicEnvironment"},
-    {50, "Session"},
-    {51, "InL"},
-    {52, "OutL"},
-    {53, "InR"},
-    {54, "OutR"},
-    {0x8005, "VectorJoystick X"},
-    {0x8006, "VectorJoystick Y"},
-    {0x8000, "B1"},
-    {0x8001, "B2"},
-    {0x8002, "B3"},
-    {0x808, "Bypass"},
-    {0x800, "PitchBend"},
-    {0x802, "MIDI Vol"},
-    {0x803, "MIDI Pan"},
-    {0x801, "MIDI Mod Wheel"},
-    {0x804, "MIDI Expression"},
-    {0x806, "MIDI Channel Pressure"},
-    {0x805, "MIDI Sustain Pedal"},
-    {0x807, "All Notes Off"},
-    {0x70727374, "Factory Presets"},
-};
+constexpr uint32_t kGain = positionOf ("Gain");
+constexpr uint32_t kTubes = positionOf ("Tubes");
+constexpr uint32_t kTSFreq = positionOf ("TS Freq");
+constexpr uint32_t kCab = positionOf ("Cab");
+constexpr uint32_t kTSModel = positionOf ("TSModel");
+constexpr uint32_t kGuitarType = positionOf ("GuitarType");
+constexpr uint32_t kCabSw = positionOf ("Cab Sw");
 
-const char* const kPresets[] = {
-    "Factory Preset",
-    "KX Left Guitar J",
-    "TAVR Left Guitar J",
-    "QF2 Left Guitar V12",
-    "NW Honk Low Guitar M",
-    "NW Left Electric Guitar M",
-    "ZET Left Electric Guitar JTM",
-    "ZET Right  Electric Guitar J",
-    "HU Right Woody Electric Guitar M",
-    "OKV High Male Vocal",
-    "OKV Center Electric Guitar F",
-    "Surfer Center Electric Guitar F",
-    "DWA Rhythm Electric Guitar JTM",
-};
-
-// State chunk layout: u64 version, then one 4-byte value per control position 0 to 50, then
+// State chunk layout: u64 version, then one 4-byte value per user control in list order, then
 // the i16 bypass flag and two f32 joystick values.
 constexpr size_t kChunkSize = 222;
-size_t controlOffset (int position) { return 8 + 4 * static_cast<size_t> (position); }
-constexpr size_t kBypassOffset = 8 + 51 * 4;
+size_t controlOffset (uint32_t position) { return 8 + 4 * static_cast<size_t> (position); }
+constexpr size_t kBypassOffset = 8 + kControlCount * 4;
 
 float floatAt (const std::vector<char>& chunk, size_t offset)
 {
@@ -145,41 +59,24 @@ TEST (RenderQuery, ListParamsPrintsEveryParameterInHostOrder)
 	const auto r = runTool ({"--plugin", kPlugIn, "--list-params"});
 	ASSERT_EQ (r.code, 0) << r.err;
 	const auto rows = lines (r.out);
+	const auto expected = hostParameters ();
 	ASSERT_EQ (rows.size (), 71u);
+	ASSERT_EQ (rows.size (), expected.size () + 1);
 	EXPECT_EQ (rows[0], "id\ttitle\tunits\tstep_count\tdefault_normalized\tdefault_text\tflags");
-	for (size_t i = 0; i < std::size (kParameters); ++i)
+	for (size_t i = 0; i < expected.size (); ++i)
 	{
+		const HostParameter& p = expected[i];
 		const auto f = fields (rows[i + 1]);
 		ASSERT_EQ (f.size (), 7u) << rows[i + 1];
-		EXPECT_EQ (std::stoul (f[0]), kParameters[i].id) << rows[i + 1];
-		EXPECT_EQ (f[1], kParameters[i].title);
-	}
-	// A few columns against the control table: units, list sizes, defaults, flags.
-	const struct
-	{
-		size_t row;
-		const char* units;
-		int steps;
-		const char* defaultText;
-		int flags;
-	} columns[] = {
-	    {1 + 13, "Hz", 0, nullptr, 1},              // TS Freq
-	    {1 + 25, "", 11, "Cab1", 9},                // Cab: list of 12, automatable
-	    {1 + 37, "", 1, "GUITAR", 9},               // GuitarType
-	    {1 + 51, "", 0, nullptr, 2},                // InL: meter, read-only
-	    {1 + 60, "", 0, nullptr, 0x10001},          // Bypass
-	    {1 + 69, "", 12, "Factory Preset", 0x8008}, // Factory Presets
-	};
-	for (const auto& c : columns)
-	{
-		const auto f = fields (rows[c.row]);
-		EXPECT_EQ (f[2], c.units) << rows[c.row];
-		EXPECT_EQ (std::stoi (f[3]), c.steps) << rows[c.row];
-		if (c.defaultText)
+		EXPECT_EQ (std::stoul (f[0]), p.id) << rows[i + 1];
+		EXPECT_EQ (f[1], p.title);
+		EXPECT_EQ (f[2], p.units) << rows[i + 1];
+		EXPECT_EQ (std::stoi (f[3]), p.stepCount) << rows[i + 1];
+		if (!p.defaultText.empty ())
 		{
-			EXPECT_EQ (f[5], c.defaultText) << rows[c.row];
+			EXPECT_EQ (f[5], p.defaultText) << rows[i + 1];
 		}
-		EXPECT_EQ (std::stoi (f[6]), c.flags) << rows[c.row];
+		EXPECT_EQ (std::stoi (f[6]), p.flags) << rows[i + 1];
 	}
 }
 
@@ -188,10 +85,10 @@ TEST (RenderQuery, ListPresetsAndInfo)
 	const auto presets = runTool ({"--plugin", kPlugIn, "--list-presets"});
 	ASSERT_EQ (presets.code, 0) << presets.err;
 	const auto rows = lines (presets.out);
-	ASSERT_EQ (rows.size (), 1 + std::size (kPresets));
+	ASSERT_EQ (rows.size (), 1 + std::size (kPresetNames));
 	EXPECT_EQ (rows[0], "index\tname");
-	for (size_t k = 0; k < std::size (kPresets); ++k)
-		EXPECT_EQ (rows[k + 1], std::to_string (k) + "\t" + kPresets[k]);
+	for (size_t k = 0; k < std::size (kPresetNames); ++k)
+		EXPECT_EQ (rows[k + 1], std::to_string (k) + "\t" + kPresetNames[k]);
 
 	// Without --plugin: the bundle built beside the tool.
 	const auto info = runTool ({"--info"});
@@ -213,28 +110,29 @@ TEST (RenderQuery, DumpStateFollowsPresetAndSettings)
 	           std::vector<char> ({1, 0, 0, 0, 0, 0, 0, 0}));
 	EXPECT_EQ (fresh[kBypassOffset], 0);
 	EXPECT_EQ (fresh[kBypassOffset + 1], 0);
-	EXPECT_FLOAT_EQ (floatAt (fresh, controlOffset (0)), 0.5f); // Gain default
-	EXPECT_EQ (u32At (fresh, controlOffset (9)), 3u);           // Tubes default
+	EXPECT_FLOAT_EQ (floatAt (fresh, controlOffset (kGain)), control ("Gain").def);
+	EXPECT_EQ (u32At (fresh, controlOffset (kTubes)),
+	           static_cast<uint32_t> (control ("Tubes").def));
 
 	const struct
 	{
 		std::vector<std::string> args;
-		int position;
+		uint32_t position;
 		bool isFloat;
 		double value;
 	} cases[] = {
-	    {{"--preset", "4"}, 37, false, 1}, // GuitarType BASS
-	    {{"--preset", "NW Honk Low Guitar M"}, 37, false, 1},
-	    {{"--preset", "4"}, 25, false, 8},                   // Cab A1x12
-	    {{"--preset", "4"}, 0, true, 0.504272},              // Gain
-	    {{"--preset", "OKV High Male Vocal"}, 38, false, 1}, // Cab Sw on
-	    {{"--set", "Cab=A1x12"}, 25, false, 8},
-	    {{"--set", "TSModel=HiFi_Symmetric"}, 36, false, 14},
-	    {{"--set", "Tubes=2"}, 9, false, 2},
-	    {{"--set", "TS Freq=1000 Hz"}, 13, true, 1000},
-	    {{"--set", "Gain=0.3"}, 0, true, 0.3},
-	    {{"--preset", "4", "--set", "Gain=0.3"}, 0, true, 0.3}, // --set wins over --preset
-	    {{"--preset", "4", "--set", "Gain=0.3"}, 37, false, 1},
+	    {{"--preset", "4"}, kGuitarType, false, 1}, // BASS
+	    {{"--preset", kPresetNames[4]}, kGuitarType, false, 1},
+	    {{"--preset", "4"}, kCab, false, *presetValue (4, "Cab")},
+	    {{"--preset", "4"}, kGain, true, *presetValue (4, "Gain")},
+	    {{"--preset", kPresetNames[9]}, kCabSw, false, 1},
+	    {{"--set", "Cab=A1x12"}, kCab, false, 8},
+	    {{"--set", "TSModel=HiFi_Symmetric"}, kTSModel, false, 14},
+	    {{"--set", "Tubes=2"}, kTubes, false, 2},
+	    {{"--set", "TS Freq=1000 Hz"}, kTSFreq, true, 1000},
+	    {{"--set", "Gain=0.3"}, kGain, true, 0.3},
+	    {{"--preset", "4", "--set", "Gain=0.3"}, kGain, true, 0.3}, // --set wins over --preset
+	    {{"--preset", "4", "--set", "Gain=0.3"}, kGuitarType, false, 1},
 	};
 	int n = 0;
 	for (const auto& c : cases)
@@ -300,7 +198,7 @@ TEST (RenderQuery, StateFilesRawAndPresetLoadBack)
 	// --set applies after --state.
 	const auto changed =
 	    dumpState (dir, {"--state", dir.path ("wanted.bin"), "--set", "Cab=Cab2"}, "changed.bin");
-	EXPECT_EQ (u32At (changed, controlOffset (25)), 1u);
+	EXPECT_EQ (u32At (changed, controlOffset (kCab)), 1u);
 	EXPECT_EQ (changed[kBypassOffset], 1);
 
 	// --save-state after a render writes the state the render ran with.

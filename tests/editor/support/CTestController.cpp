@@ -2,6 +2,8 @@
 
 #include "CTestControls.h"
 
+#include "engine/ParameterIds.h"
+
 #include "pluginterfaces/base/ustring.h"
 #include "public.sdk/source/vst/vstparameters.h"
 
@@ -91,10 +93,10 @@ tresult PLUGIN_API CTestController::initialize (FUnknown* context)
 			parameters.addParameter (range);
 		}
 	}
-	parameters.addParameter (
-	    new RangeParameter (UString128 ("VectorJoystick X"), 0x8005, nullptr, 0, 1, 0.5));
-	parameters.addParameter (
-	    new RangeParameter (UString128 ("VectorJoystick Y"), 0x8006, nullptr, 0, 1, 0.5));
+	parameters.addParameter (new RangeParameter (
+	    UString128 ("VectorJoystick X"), Ferrowind::ParamId::kJoystickX, nullptr, 0, 1, 0.5));
+	parameters.addParameter (new RangeParameter (
+	    UString128 ("VectorJoystick Y"), Ferrowind::ParamId::kJoystickY, nullptr, 0, 1, 0.5));
 	return kResultOk;
 }
 

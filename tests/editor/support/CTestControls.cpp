@@ -1,69 +1,39 @@
 #include "CTestControls.h"
 
+#include "tests/common/AmpTable.h"
+
 namespace Ferrowind::Editor {
 
-const CTestControlRow kTestControls[55] = {
-    {"Gain", 'f', 0.02f, 1, 0.5f, "", "", 0},
-    {"Push 1", 'f', 0, 1.5f, 1.35f, "", "", 1},
-    {"Push 2", 'f', -5, 5, 5, "", "", 2},
-    {"Push 3", 'f', -5, 6, 6, "", "", 3},
-    {"Push 4", 'f', -5, 5, -1, "", "", 4},
-    {"Push 5", 'f', -5, 5, -1, "", "", 5},
-    {"Push 6", 'f', -5, 5, -1, "", "", 6},
-    {"Push 7", 'f', -5, 5, -1, "", "", 7},
-    {"Push 8", 'f', -5, 5, -1, "", "", 8},
-    {"Tubes", 'i', 2, 3, 3, "", "", 9},
-    {"Filter Gain", 'f', 0, 2, 1, "", "", 10},
-    {"LPFs Cutoff", 'f', 0, 1, 0.6f, "", "", 11},
-    {"Volume", 'f', 0.05f, 1, 0.15f, "", "", 12},
-    {"TS Freq", 'f', 80, 3500, 420, "Hz", "", 13},
-    {"Q", 'f', 0.05f, 1, 0.4f, "", "", 14},
-    {"Tilt", 'f', -0.75f, 1, 0.2f, "", "", 15},
-    {"MHP Freq", 'f', 50, 350, 115, "Hz", "", 16},
-    {"MHP Q", 'f', 0.05f, 1, 0.25f, "", "", 17},
-    {"ByPassLPF45", 'u', 0, 1, 0, "", "OFF,ON", 18},
-    {"Pre Cutoff", 'f', 0, 1, 0.45f, "", "", 19},
-    {"Left Cab", 'i', 0, 7, 1, "", "", 20},
-    {"Right Cab", 'i', 0, 7, 1, "", "", 21},
-    {"Bass", 'f', 0.01f, 1, 0.5f, "", "", 22},
-    {"Treble", 'f', 0.01f, 1, 0.5f, "", "", 23},
-    {"Trim", 'f', 0.25f, 4, 1, "", "", 24},
-    {"Cab", 'u', 0, 11, 0, "", "Cab1,Cab2,Cab3,Cab4,Cab5,Cab6,Cab7,Cab8,A1x12,C1x10,O1x10,S1x8",
-     25},
-    {"Width", 'f', 0, 1, 1, "", "", 26},
-    {"Vol Lo", 'f', 0, 1, 1, "", "", 27},
-    {"Vol Hi", 'f', 0, 1, 1, "", "", 28},
-    {"FMV Bass", 'i', 0, 10, 5, "", "", 29},
-    {"FMV Treble", 'i', 0, 10, 5, "", "", 30},
-    {"FMV Mids", 'i', 0, 10, 5, "", "", 31},
-    {"Mids", 'f', 0.01f, 1, 0.5f, "", "", 32},
-    {"SlopeShift", 'f', 0.25f, 4, 1, "", "", 33},
-    {"Cab Vol L", 'f', 0, 3, 1, "", "", 100},
-    {"Cab Vol R", 'f', 0, 3, 1, "", "", 101},
-    {"TSModel", 'u', 0, 14, 0, "",
-     "Classic_M,Classic_F,Classic_J,Classic_V,Classic_B,M_JTM45,M_1962,Voigt_2012,Voigt_1940,F_"
-     "BandMaster,Big_M,"
-     "HiFi_Flat,HiFi_Scoop,HiFi_Hump,HiFi_Symmetric",
-     102},
-    {"GuitarType", 'u', 0, 1, 0, "", "GUITAR,BASS", 103},
-    {"Cab Sw", 'u', 0, 1, 0, "", "OFF,ON", 104},
-    {"OverDrive", 'f', 1, 2, 1, "", "", 105},
-    {"StereoMono", 'u', 0, 1, 0, "", "Stereo,Mono", 106},
-    {"LeftRight", 'u', 0, 1, 0, "", "Left,Right", 107},
-    {"TSM2", 'u', 0, 3, 0, "", "M,F,J,V", 108},
-    {"GSModel", 'u', 0, 6, 0, "",
-     "MG_Bright,MG_Normal,HG_Bright,HG_Normal,UHG_Bright,UHG_Normal,LG", 109},
-    {"Microphone", 'u', 0, 3, 0, "", "AKGP420,SM57,SM58,R122MKII", 110},
-    {"MicDistance", 'u', 0, 2, 0, "", "Dist0,Dist1,Dist2", 111},
-    {"MicPosition", 'u', 0, 2, 0, "", "Axis,OffL,OffR", 112},
-    {"VintMod Sw", 'u', 0, 1, 0, "", "OFF,ON", 113},
-    {"PA Push", 'f', 0.5f, 2, 1, "", "", 114},
-    {"MicEnvironment", 'u', 0, 1, 0, "", "Stand,GRF", 115},
-    {"Session", 'u', 0, 1, 0, "", "Session1,Session2", 116},
-    {"InL", 'm', 0, 0, 0, "", "", 50},
-    {"OutL", 'm', 0, 0, 0, "", "", 51},
-    {"InR", 'm', 0, 0, 0, "", "", 52},
-    {"OutR", 'm', 0, 0, 0, "", "", 53},
-};
+namespace {
+using namespace Ferrowind::Test;
+
+constexpr char typeLetter (ControlType type)
+{
+	switch (type)
+	{
+		case ControlType::Int: return 'i';
+		case ControlType::Float: return 'f';
+		case ControlType::Unsigned: return 'u';
+	}
+	return '?';
+}
+
+constexpr std::array<CTestControlRow, 55> rows ()
+{
+	static_assert (kListCount == 55);
+	std::array<CTestControlRow, 55> list {};
+	for (uint32_t p = 0; p < kControlCount; ++p)
+	{
+		const ControlRow& c = kControls[p];
+		const char* entries = c.enumList ? c.enumList : "";
+		list[p] = {c.name, typeLetter (c.type), c.min, c.max, c.def, c.units, entries, c.id};
+	}
+	for (uint32_t m = 0; m < std::size (kMeters); ++m)
+		list[kControlCount + m] = {kMeters[m].name, 'm', 0, 0, 0, "", "", kMeters[m].id};
+	return list;
+}
+} // namespace
+
+const std::array<CTestControlRow, 55> kTestControls = rows ();
 
 } // namespace Ferrowind::Editor

@@ -1,7 +1,8 @@
+#pragma once
+
+#include <array>
 
 namespace Ferrowind::Editor {
-
-#pragma once
 
 // The amplifier's controls as the host sees them: list position = parameter ID.
 struct CTestControlRow
@@ -16,6 +17,6 @@ struct CTestControlRow
 	unsigned uId;
 };
 
-extern const CTestControlRow kTestControls[55];
+extern const std::array<CTestControlRow, 55> kTestControls;
 
 } // namespace Ferrowind::Editor
