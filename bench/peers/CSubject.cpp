@@ -197,7 +197,7 @@ public:
 					peak = std::max (peak, std::abs (expected));
 					worst = std::max (worst, std::abs (expected - y[static_cast<size_t> (n)]));
 				}
-				if (peak <= 0.0 || worst > 1e-6 + 1e-4 * peak)
+				if (peak <= 0.0 || worst > 1e-7 + 1e-5 * peak)
 				{
 					char text[160];
 					std::snprintf (text, sizeof text,
