@@ -156,13 +156,21 @@ int runOne (const Options& options)
 		return 0;
 	}
 
-	const StereoSignal input = makeGuitarSignal (kRate, options.seconds);
-	const size_t frames = input.left.size ();
+	// Whole blocks only: a short last block makes guitarix reconfigure inside the timed span.
+	StereoSignal input = makeGuitarSignal (kRate, options.seconds);
+	const size_t block = static_cast<size_t> (options.block);
+	const size_t frames = input.left.size () / block * block;
+	if (frames == 0)
+	{
+		std::fprintf (stderr, "the signal is shorter than one block\n");
+		return 2;
+	}
+	input.left.resize (frames);
+	input.right.resize (frames);
 	StereoSignal output;
 	output.left.assign (frames, 0.0f);
 	output.right.assign (frames, 0.0f);
 	const int channels = subject->channels ();
-	const auto block = static_cast<size_t> (options.block);
 
 	// A tenth of a second of silence: plug-ins that finish their set-up in their first blocks
 	// (through the worker) do it here, and a linear subject's state stays exactly zero.
@@ -185,7 +193,7 @@ int runOne (const Options& options)
 	{
 		const float* in[2] = {input.left.data () + pos, input.right.data () + pos};
 		float* out[2] = {output.left.data () + pos, output.right.data () + pos};
-		subject->process (in, out, static_cast<int> (std::min (block, frames - pos)));
+		subject->process (in, out, options.block);
 	}
 	const double thread1 = clockSeconds (CLOCK_THREAD_CPUTIME_ID);
 	const double process1 = clockSeconds (CLOCK_PROCESS_CPUTIME_ID);
