@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Benchmarks that CI does not run. Today the peer benchmark: our plug-in timed beside guitarix's
 # amplifier chains and a 1,024-tap convolver, all on the same signal (bench/peers/README.md).
-# Installs the peers and lilv if missing, builds the bench and runs it; about three minutes.
+# Installs the peers and lilv if missing, builds the bench and runs it: about 3.5 CPU minutes.
 # Usage: scripts/bench.sh [build folder, default build] [ferrowind-peer-bench options]
 #   e.g. scripts/bench.sh --rounds 5 --blocks 64
 set -euo pipefail

@@ -46,15 +46,14 @@ struct Options
 
 void usage ()
 {
-	std::fprintf (stderr, "usage: ferrowind-peer-bench [--rounds N] [--blocks 64,256] [--seconds "
-	                      "S]\n"
-	                      "                            [--subjects a,b,...] [--plugin BUNDLE]\n"
-	                      "       ferrowind-peer-bench --subject NAME --block N [--seconds S] "
-	                      "[--describe]\n"
-	                      "subjects:");
+	std::fputs ("usage: ferrowind-peer-bench [--rounds N] [--blocks 64,256] [--seconds S]\n"
+	            "                            [--subjects a,b,...] [--plugin BUNDLE]\n"
+	            "       ferrowind-peer-bench --subject NAME --block N [--seconds S] [--describe]\n"
+	            "subjects:",
+	            stderr);
 	for (const auto& name : subjectNames ())
 		std::fprintf (stderr, " %s", name.c_str ());
-	std::fprintf (stderr, "\n");
+	std::fputs ("\n", stderr);
 }
 
 std::vector<std::string> split (const std::string& text)
@@ -99,6 +98,10 @@ bool parse (int argc, char** argv, Options& options)
 		else
 			return false;
 	}
+	for (const auto& name : options.subjects)
+		if (std::find (subjectNames ().begin (), subjectNames ().end (), name) ==
+		    subjectNames ().end ())
+			return false;
 	const auto positive = [] (int v) { return v > 0; };
 	return positive (options.block) && positive (options.seconds) && positive (options.rounds) &&
 	       !options.blocks.empty () &&
@@ -209,8 +212,7 @@ int runOne (const Options& options)
 			peak = std::max (peak, static_cast<double> (std::abs (v)));
 
 	const double audio = static_cast<double> (frames) / kRate;
-	std::printf ("RESULT subject=%s block=%d channels=%d audio=%g thread=%.6f "
-	             "process=%.6f "
+	std::printf ("RESULT subject=%s block=%d channels=%d audio=%g thread=%.6f process=%.6f "
 	             "threads=%d peak=%.3f check=%s\n",
 	             options.subject.c_str (), options.block, channels, audio,
 	             (thread1 - thread0) / audio, (process1 - process0) / audio, threads, peak,
@@ -326,8 +328,9 @@ int drive (const Options& options)
 				                  : std::map<std::string, std::string> {};
 				if (status != 0 || fields["check"] != "ok")
 				{
-					std::fprintf (stderr, "\n%s at block %d failed (status %d):\n%s\n",
-					              subject.c_str (), block, status, output.c_str ());
+					std::fprintf (stderr, "\n%s at block %d failed (exit status %d):\n%s\n",
+					              subject.c_str (), block,
+					              WIFEXITED (status) ? WEXITSTATUS (status) : -1, output.c_str ());
 					++failures;
 					continue;
 				}
@@ -340,13 +343,12 @@ int drive (const Options& options)
 	}
 	std::fprintf (stderr, "\n");
 
-	std::printf ("CPU seconds per audio second: %d s of stereo %d Hz guitar-like "
-	             "signal, %d "
-	             "rounds, a fresh process each.\n"
-	             "\"thread\" is the thread CPU time of the process/run calls; "
-	             "\"all threads\" the "
-	             "whole process over the same span.\n\n",
-	             options.seconds, kRate, options.rounds);
+	std::printf (
+	    "CPU seconds per audio second: %d s of stereo %d Hz guitar-like signal, %d rounds, "
+	    "a fresh process each.\n"
+	    "\"thread\" is the thread CPU time of the process/run calls; \"all threads\" the "
+	    "whole process over the same span.\n\n",
+	    options.seconds, kRate, options.rounds);
 	std::printf ("%-16s %6s %9s %9s %13s %13s %8s\n", "subject", "block", "min", "median",
 	             "all thr. min", "all thr. med", "threads");
 	for (const auto& subject : options.subjects)
