@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Benchmarks that CI does not run. Today the peer benchmark: our plug-in timed beside guitarix's
+# amplifier chains and a 1,024-tap convolver, all on the same signal (bench/peers/README.md).
+# Installs the peers and lilv if missing, builds the bench and runs it: about 3.5 CPU minutes.
+# Usage: scripts/bench.sh [build folder, default build] [ferrowind-peer-bench options]
+#   e.g. scripts/bench.sh --rounds 5 --blocks 64
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build
+if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
+  build=$1
+  shift
+fi
+
+bash scripts/setup.sh
+
+peers=(guitarix-lv2 x42-plugins liblilv-dev lv2-dev)
+missing=()
+for p in "${peers[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+if ((${#missing[@]})); then
+  echo "bench: installing ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# An existing build folder keeps its flags; configured again so that lilv, if only just
+# installed, is found. A new one gets the flags scripts/test.sh builds with.
+if [ -f "$build/CMakeCache.txt" ]; then
+  cmake "$build" >/dev/null
+else
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g1" -DCMAKE_C_FLAGS_RELEASE="-O2" >/dev/null
+fi
+cmake --build "$build" --target ferrowind-peer-bench -j 2
+echo "== peer benchmark"
+"$build/bench/peers/ferrowind-peer-bench" "$@"
