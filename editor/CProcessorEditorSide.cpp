@@ -45,9 +45,9 @@ private:
 
 } // namespace
 
-Rave2RAV3::IEditorSide* createProcessorEditorSide (Rave2RAV3::Processor& processor)
+std::unique_ptr<Rave2RAV3::IEditorSide> createProcessorEditorSide (Rave2RAV3::Processor& processor)
 {
-	return new CProcessorEditorSide (processor);
+	return std::make_unique<CProcessorEditorSide> (processor);
 }
 
 } // namespace Ferrowind::Editor

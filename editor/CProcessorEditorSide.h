@@ -3,6 +3,8 @@
 
 #include "host/IEditorSide.h"
 
+#include <memory>
+
 namespace Rave2RAV3 {
 class Processor;
 }
@@ -10,6 +12,6 @@ class Processor;
 namespace Ferrowind::Editor {
 
 // Handed to Processor's constructor by the module.
-Rave2RAV3::IEditorSide* createProcessorEditorSide (Rave2RAV3::Processor& processor);
+std::unique_ptr<Rave2RAV3::IEditorSide> createProcessorEditorSide (Rave2RAV3::Processor& processor);
 
 } // namespace Ferrowind::Editor

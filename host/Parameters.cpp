@@ -43,6 +43,21 @@ bool scanCooked (const TChar* string, double& cooked)
 	return text.scanFloat (cooked);
 }
 
+// The tapered parameters show and take text in the control's cooked units.
+void cookedToString (const Parameter& parameter, ParamValue n, String128 string)
+{
+	printCooked (parameter.toPlain (n), parameter.getPrecision (), string);
+}
+
+bool cookedFromString (const Parameter& parameter, const TChar* string, ParamValue& n)
+{
+	double cooked = 0;
+	if (!scanCooked (string, cooked))
+		return false;
+	n = parameter.toNormalized (cooked);
+	return true;
+}
+
 } // namespace
 
 LogParameter::LogParameter (const TChar* title, ParamID id, const TChar* units, ParamValue minimum,
@@ -56,16 +71,12 @@ LogParameter::LogParameter (const TChar* title, ParamID id, const TChar* units, 
 
 void LogParameter::toString (ParamValue n, String128 string) const
 {
-	printCooked (toPlain (n), precision, string);
+	cookedToString (*this, n, string);
 }
 
 bool LogParameter::fromString (const TChar* string, ParamValue& n) const
 {
-	double cooked = 0;
-	if (!scanCooked (string, cooked))
-		return false;
-	n = toNormalized (cooked);
-	return true;
+	return cookedFromString (*this, string, n);
 }
 
 ParamValue LogParameter::toPlain (ParamValue n) const
@@ -101,16 +112,12 @@ float VoltOctaveParameter::octaves () const
 
 void VoltOctaveParameter::toString (ParamValue n, String128 string) const
 {
-	printCooked (toPlain (n), precision, string);
+	cookedToString (*this, n, string);
 }
 
 bool VoltOctaveParameter::fromString (const TChar* string, ParamValue& n) const
 {
-	double cooked = 0;
-	if (!scanCooked (string, cooked))
-		return false;
-	n = toNormalized (cooked);
-	return true;
+	return cookedFromString (*this, string, n);
 }
 
 ParamValue VoltOctaveParameter::toPlain (ParamValue n) const

@@ -42,14 +42,13 @@ Processor::Processor (EngineFactory factory, EditorSideFactory editorSide)
 	}
 	createEngine (true);
 	if (editorSide)
-		m_pEditorSide.reset (editorSide (*this));
+		m_pEditorSide = editorSide (*this);
 }
 
 Processor::~Processor ()
 {
+	// The editor side may still reach the engine while it goes.
 	m_pEditorSide.reset ();
-	delete m_pMidiEventList;
-	delete m_pPlugIn;
 }
 
 FUnknown* Processor::createInstance (void*)
@@ -59,9 +58,8 @@ FUnknown* Processor::createInstance (void*)
 
 void Processor::createEngine (bool copyQueueOptions)
 {
-	m_pPlugIn = m_pEngineFactory ();
+	m_pPlugIn.reset (m_pEngineFactory ());
 	m_pPlugIn->setUp ();
-	m_nLatencySamples = static_cast<int32> (m_pPlugIn->m_fOptions[kOptionLatency]);
 	m_bHasAuxInput = m_pPlugIn->m_nOptions[kOptionAuxInput] != 0;
 	if (copyQueueOptions)
 	{
@@ -92,10 +90,9 @@ tresult PLUGIN_API Processor::initialize (FUnknown* context)
 		if (!m_pPlugIn)
 			createEngine (true);
 
-		delete m_pMidiEventList;
-		m_pMidiEventList = new CVSTMidiEventList (m_pPlugIn);
+		m_pMidiEventList = std::make_unique<CVSTMidiEventList> (m_pPlugIn.get ());
 		HostExchangeMessage message {};
-		message.pMidiEventList = m_pMidiEventList;
+		message.pMidiEventList = m_pMidiEventList.get ();
 		m_pPlugIn->hostExchange (kExchangeMidiEventList, &message);
 
 		const uint32 count = m_pPlugIn->m_Controls.count ();
@@ -109,11 +106,7 @@ tresult PLUGIN_API Processor::initialize (FUnknown* context)
 		m_fShadowJoystickY.store (y);
 
 		if (m_bUseQueues)
-		{
-			m_ppParamQueues = new CVSTParamUpdateQueue*[count];
-			for (uint32 p = 0; p < count; ++p)
-				m_ppParamQueues[p] = nullptr;
-		}
+			m_pParamQueues = std::make_unique<std::unique_ptr<CVSTParamUpdateQueue>[]> (count);
 		addControlParameters (count);
 		addExtraParameters ();
 		m_pPending.reset (new EngineCommand[count + 2]);
@@ -133,7 +126,8 @@ void Processor::addControlParameters (uint32 count)
 			continue;
 		const double d = m_pPlugIn->getControlValue (p);
 		if (m_bUseQueues)
-			m_ppParamQueues[p] = new CVSTParamUpdateQueue (r->fMin, r->fMax, &m_nQueueGranularity);
+			m_pParamQueues[p] =
+			    std::make_unique<CVSTParamUpdateQueue> (r->fMin, r->fMax, &m_nQueueGranularity);
 		const UString128 title (r->pszName);
 		if (r->uKind == kControlKindMeter)
 		{
@@ -248,15 +242,8 @@ void Processor::addUnitsAndPresets ()
 tresult PLUGIN_API Processor::terminate ()
 {
 	m_MeterPositions.clear ();
-	if (m_ppParamQueues)
-	{
-		for (uint32 p = 0; p < m_uControlCount; ++p)
-			delete m_ppParamQueues[p];
-		delete[] m_ppParamQueues;
-		m_ppParamQueues = nullptr;
-	}
-	delete m_pMidiEventList;
-	m_pMidiEventList = nullptr;
+	m_pParamQueues.reset ();
+	m_pMidiEventList.reset ();
 	return SingleComponentEffect::terminate ();
 }
 

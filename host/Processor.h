@@ -33,7 +33,7 @@ class Processor : public Steinberg::Vst::SingleComponentEffect,
 {
 public:
 	using EngineFactory = Ferrowind::Engine::CPlugIn* (*)();
-	using EditorSideFactory = IEditorSide* (*)(Processor& processor);
+	using EditorSideFactory = std::unique_ptr<IEditorSide> (*) (Processor& processor);
 
 	// The engine comes from `factory` (the amplifier by default, other engines in tests); the
 	// window from `editorSide`, which the module supplies.
@@ -105,7 +105,7 @@ public:
 	                                          const VSTGUI::IUIDescription* description,
 	                                          VSTGUI::VST3Editor* editor) override;
 
-	Ferrowind::Engine::CPlugIn* getPlugIn () const { return m_pPlugIn; }
+	Ferrowind::Engine::CPlugIn* getPlugIn () const { return m_pPlugIn.get (); }
 
 	static Steinberg::FUnknown* createInstance (void*);
 
@@ -147,19 +147,17 @@ protected:
 	void loadFactoryPreset (Steinberg::Vst::ParamValue normalized);
 	void syncLinkedControls ();
 	void setParamFromController (Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue normalized);
-	Steinberg::uint32 chunkSize () const;
 
 	EngineFactory m_pEngineFactory;
 	std::unique_ptr<IEditorSide> m_pEditorSide;
-	Steinberg::int32 m_nLatencySamples = 0;
-	Ferrowind::Engine::CPlugIn* m_pPlugIn = nullptr;
+	std::unique_ptr<Ferrowind::Engine::CPlugIn> m_pPlugIn;
 	std::atomic<bool> m_bBypass {false};
 	std::vector<Steinberg::int32> m_MeterPositions;
 	bool m_bHasAuxInput = false;
-	CVSTParamUpdateQueue** m_ppParamQueues = nullptr;
+	std::unique_ptr<std::unique_ptr<CVSTParamUpdateQueue>[]> m_pParamQueues;
 	Steinberg::int32 m_nQueueGranularity = 0;
 	bool m_bUseQueues = false;
-	CVSTMidiEventList* m_pMidiEventList = nullptr;
+	std::unique_ptr<CVSTMidiEventList> m_pMidiEventList;
 	std::vector<Steinberg::IPtr<Steinberg::Vst::Unit>> m_Units;
 	std::map<Steinberg::Vst::ProgramListID, Steinberg::IPtr<Steinberg::Vst::ProgramList>>
 	    m_ProgramLists;
@@ -171,8 +169,8 @@ protected:
 	std::atomic<float> m_fShadowJoystickX {0.0f};
 	std::atomic<float> m_fShadowJoystickY {0.0f};
 	EngineCommandQueue m_Commands;
-	std::atomic<Steinberg::uint32> m_uEngineLatency {
-	    0}; // published by whichever thread owns the engine
+	// Published by whichever thread owns the engine.
+	std::atomic<Steinberg::uint32> m_uEngineLatency {0};
 	// Hosts may call the controller from more than one thread.
 	std::atomic<Steinberg::uint32> m_uReportedLatency {0};  // what the host was last told
 	std::atomic<Steinberg::uint32> m_uRequestedLatency {0}; // what a restart was last asked for
@@ -182,10 +180,10 @@ protected:
 	std::unique_ptr<EngineCommand[]> m_pPending;
 	std::unique_ptr<bool[]> m_pPendingSet;
 
-	// Bypass keeps the track aligned: input delayed by the reported latency.
 	// Silence for an output-only engine on the whole-buffer path, sized by setupProcessing.
 	std::vector<float> m_SilentInput;
 
+	// Bypass keeps the track aligned: input delayed by the reported latency.
 	static constexpr Steinberg::uint32 kBypassDelaySize = 4096;
 	std::unique_ptr<float[]> m_pBypassDelay[2];
 	Steinberg::uint32 m_uBypassWrite = 0;

@@ -261,10 +261,10 @@ bool Processor::applyParameterChanges (ProcessData& data)
 			CEngineControl* r = m_pPlugIn->m_Controls.get (id);
 			const TaperInfo taper {r->bLogTaper, r->bVoltOctaveTaper, r->fMin, r->fMax};
 			const float fraction = hostValueToFraction (taper, value);
-			if (m_bUseQueues && m_ppParamQueues && m_ppParamQueues[id])
+			if (m_bUseQueues && m_pParamQueues && m_pParamQueues[id])
 			{
-				m_ppParamQueues[id]->prepareBlock (data.numSamples, queue, points);
-				r->pUpdateQueue = m_ppParamQueues[id];
+				m_pParamQueues[id]->prepareBlock (data.numSamples, queue, points);
+				r->pUpdateQueue = m_pParamQueues[id].get ();
 			}
 			else
 				r->pUpdateQueue = nullptr;

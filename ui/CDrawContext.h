@@ -26,7 +26,7 @@ enum CHoriTxtAlign
 };
 
 // The one drawing interface every view uses; each platform supplies a back end
-// (cairo on X11, GDI+ on Win32). Coordinates are in the current view's parent space.
+// (cairo on X11 today). Coordinates are in the current view's parent space.
 class CDrawContext
 {
 public:

@@ -34,9 +34,9 @@ std::string toUtf8 (const char16* text)
 }
 
 PlugInstance::PlugInstance ()
-: m_pHostApp (new Steinberg::Vst::HostApplication), m_pHandler (new ComponentHandler),
-  m_pInChanges (new HostParameterChanges), m_pOutChanges (new HostParameterChanges),
-  m_pEvents (new HostEventList)
+: m_pHostApp (std::make_unique<Steinberg::Vst::HostApplication> ()),
+  m_pHandler (owned (new ComponentHandler)), m_pInChanges (owned (new HostParameterChanges)),
+  m_pOutChanges (owned (new HostParameterChanges)), m_pEvents (owned (new HostEventList))
 {}
 
 std::unique_ptr<PlugInstance> PlugInstance::create (IPluginFactory* factory, std::string& error)
@@ -59,7 +59,7 @@ std::unique_ptr<PlugInstance> PlugInstance::create (IPluginFactory* factory, std
 			error = "the factory could not create the audio effect";
 			return nullptr;
 		}
-		plug->m_pComponent = static_cast<IComponent*> (obj);
+		plug->m_pComponent = owned (static_cast<IComponent*> (obj));
 		plug->m_ClassInfo = info;
 		break;
 	}
@@ -68,20 +68,20 @@ std::unique_ptr<PlugInstance> PlugInstance::create (IPluginFactory* factory, std
 		error = "the module has no audio effect class";
 		return nullptr;
 	}
-	if (plug->m_pComponent->initialize (plug->m_pHostApp) != kResultOk)
+	if (plug->m_pComponent->initialize (plug->m_pHostApp.get ()) != kResultOk)
 	{
 		error = "initialize failed";
 		return nullptr;
 	}
-	if (plug->m_pComponent->queryInterface (
-	        IAudioProcessor::iid, reinterpret_cast<void**> (&plug->m_pProcessor)) != kResultOk)
+	plug->m_pProcessor = FUnknownPtr<IAudioProcessor> (plug->m_pComponent);
+	if (!plug->m_pProcessor)
 	{
 		error = "the component is no audio processor";
 		return nullptr;
 	}
 	// A single-component effect answers for its own controller.
-	if (plug->m_pComponent->queryInterface (
-	        IEditController::iid, reinterpret_cast<void**> (&plug->m_pController)) != kResultOk)
+	plug->m_pController = FUnknownPtr<IEditController> (plug->m_pComponent);
+	if (!plug->m_pController)
 	{
 		error = "the component has no edit controller";
 		return nullptr;
@@ -94,23 +94,12 @@ PlugInstance::~PlugInstance ()
 {
 	stop ();
 	if (m_pController)
-	{
 		m_pController->setComponentHandler (nullptr);
-		m_pController->release ();
-	}
-	if (m_pProcessor)
-		m_pProcessor->release ();
+	m_pController = nullptr;
+	m_pProcessor = nullptr;
 	if (m_pComponent)
-	{
 		m_pComponent->terminate ();
-		m_pComponent->release ();
-	}
-	m_pEvents->release ();
-	m_pOutChanges->release ();
-	m_pInChanges->release ();
-	m_pHandler->release ();
-	// The SDK's host application does not count references (release never frees it).
-	delete m_pHostApp;
+	m_pComponent = nullptr;
 }
 
 bool PlugInstance::start (double sampleRate, int32 maxBlock, int32 channels, int32 processMode)

@@ -9,6 +9,7 @@
 
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "pluginterfaces/base/ipluginbase.h"
+#include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
@@ -60,14 +61,15 @@ public:
 private:
 	PlugInstance ();
 
-	Steinberg::Vst::IComponent* m_pComponent = nullptr;
-	Steinberg::Vst::IAudioProcessor* m_pProcessor = nullptr;
-	Steinberg::Vst::IEditController* m_pController = nullptr;
-	Steinberg::Vst::HostApplication* m_pHostApp = nullptr;
-	ComponentHandler* m_pHandler = nullptr;
-	HostParameterChanges* m_pInChanges = nullptr;
-	HostParameterChanges* m_pOutChanges = nullptr;
-	HostEventList* m_pEvents = nullptr;
+	// The SDK's host application counts no references (release never frees it): owned here.
+	std::unique_ptr<Steinberg::Vst::HostApplication> m_pHostApp;
+	Steinberg::IPtr<ComponentHandler> m_pHandler;
+	Steinberg::IPtr<HostParameterChanges> m_pInChanges;
+	Steinberg::IPtr<HostParameterChanges> m_pOutChanges;
+	Steinberg::IPtr<HostEventList> m_pEvents;
+	Steinberg::IPtr<Steinberg::Vst::IComponent> m_pComponent;
+	Steinberg::IPtr<Steinberg::Vst::IAudioProcessor> m_pProcessor;
+	Steinberg::IPtr<Steinberg::Vst::IEditController> m_pController;
 	Steinberg::Vst::ProcessContext m_Context {};
 	Steinberg::PClassInfo m_ClassInfo {};
 	bool m_bSendContext = true;
