@@ -242,7 +242,8 @@ void Vst2Wrapper::readPrograms ()
 	ParameterInfo info {};
 	if (m_nProgramParam < 0 || m_pController->getParameterInfo (m_nProgramParam, info) != kResultOk)
 		return;
-	m_nPrograms = info.stepCount > 0 ? info.stepCount + 1 : 0;
+	const bool entries = info.stepCount > 0 || (info.flags & ParameterInfo::kIsList);
+	m_nPrograms = entries ? info.stepCount + 1 : 0;
 	if (!m_pUnitInfo)
 		return;
 	// The program list of the parameter's unit names the programs.
