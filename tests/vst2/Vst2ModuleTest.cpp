@@ -12,9 +12,30 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <thread>
+
+// Every operator new of the process, the module's included, is counted.
+namespace {
+std::atomic<long> g_allocations {0};
+}
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new (std::size_t size)
+{
+	g_allocations.fetch_add (1, std::memory_order_relaxed);
+	if (void* p = std::malloc (size ? size : 1))
+		return p;
+	throw std::bad_alloc ();
+}
+void* operator new[] (std::size_t size) { return operator new (size); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 namespace Ferrowind::Vst2::Test {
 namespace {
@@ -468,6 +489,45 @@ TEST_F (Vst2Module, SilentUntilResumedAndEventsAreTaken)
 	effect ()->processReplacing (effect (), ins, outs, 64);
 	EXPECT_NE (l, std::vector<float> (64, 0.0f));
 	EXPECT_EQ (host.dispatch (effMainsChanged, 0, 0), 1);
+}
+
+TEST_F (Vst2Module, TheAudioCallsAllocateNothing)
+{
+	constexpr int32_t kBlock = 64;
+	host.resume (48000, kBlock);
+	host.time.sampleRate = 48000;
+	host.time.tempo = 100;
+	host.time.flags = kVstTransportPlaying | kVstTempoValid;
+	std::vector<float> in (kBlock, 0.2f), l (kBlock), r (kBlock);
+	float* ins[2] = {in.data (), in.data ()};
+	float* outs[2] = {l.data (), r.data ()};
+	effect ()->processReplacing (effect (), ins, outs, kBlock);
+
+	VstMidiEvent note {};
+	note.type = kVstMidiType;
+	note.byteSize = sizeof note;
+	note.midiData[0] = static_cast<char> (0x90);
+	note.midiData[1] = 64;
+	note.midiData[2] = 90;
+	VstEvents events {1, 0, {reinterpret_cast<VstEvent*> (&note), nullptr}};
+	const int32_t bass = host.param ("Bass");
+	const int32_t model = host.param ("TSModel");
+	host.recording = false;
+	long during = 0;
+	for (int block = 0; block < 200; ++block)
+	{
+		// Values set between blocks travel into them; knob and model changes included.
+		set (bass, static_cast<float> (block % 50) / 49.0f);
+		if (block % 20 == 0)
+			set (model, static_cast<float> (block / 20 % 15) / 14.0f);
+		note.deltaFrames = block % kBlock;
+		const long before = g_allocations.load ();
+		host.dispatch (effProcessEvents, 0, 0, &events);
+		effect ()->processReplacing (effect (), ins, outs, kBlock);
+		during += g_allocations.load () - before;
+		host.time.samplePos += kBlock;
+	}
+	EXPECT_EQ (during, 0);
 }
 
 } // namespace

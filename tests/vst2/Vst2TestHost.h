@@ -27,6 +27,7 @@ public:
 	bool giveTime = true;    // whether audioMasterGetTime answers
 	VstTimeInfo time {};
 	intptr_t sizeWindowAnswer = 1;
+	bool recording = true; // off where the host itself must not allocate
 
 	~Vst2TestHost () { close (); }
 
@@ -112,6 +113,7 @@ private:
 		    effect && effect->user ? static_cast<Vst2TestHost*> (effect->user) : s_pOpening;
 		if (!self)
 			return 0;
+		if (self->recording)
 		{
 			std::lock_guard<std::mutex> lock (self->m_Mutex);
 			self->m_Calls.push_back ({opcode, index, value, opt});
