@@ -2,6 +2,7 @@
 // the host's idle calls alone, its knob edits reaching the host as automation. The module is
 // loaded through a link, as VST 2 hosts find it in their own folders.
 
+#include "tests/editor/support/CFontCacheRelease.h"
 #include "tests/vst2/Vst2TestHost.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@ extern "C" __attribute__ ((visibility ("default"), used)) const char* __lsan_def
 
 namespace Ferrowind::Vst2::Test {
 namespace {
+
+const auto* const kFontCacheRelease = ::testing::AddGlobalTestEnvironment (new CFontCacheRelease);
 
 class HostWindow
 {
