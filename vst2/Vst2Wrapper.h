@@ -168,6 +168,7 @@ private:
 	int32_t m_nChannels = 2;
 	int32_t m_nProcessMode = Steinberg::Vst::kRealtime;
 	std::atomic<bool> m_bActive {false};
+	std::atomic<uint32_t> m_uBlocks {0}; // blocks processed, for a state saved while running
 	Host::HostParameterChanges* m_pInChanges = nullptr;
 	Host::HostParameterChanges* m_pOutChanges = nullptr;
 	Host::HostEventList* m_pEvents = nullptr;

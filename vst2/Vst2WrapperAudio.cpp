@@ -198,6 +198,7 @@ void Vst2Wrapper::processReplacing (float** inputs, float** outputs, int32_t fra
 	m_pEvents->clear ();
 	takeOutputChanges ();
 	m_nContinuousTime += frames;
+	m_uBlocks.fetch_add (1, std::memory_order_release);
 }
 
 // Old hosts add the effect's output to what the buffers hold.

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -220,6 +222,33 @@ TEST_F (Vst2WrapperTest, ParameterFromAnotherThreadArrivesWithTheNextBlock)
 	float level = 0;
 	std::memcpy (&level, chunk.data () + 8, sizeof level);
 	EXPECT_EQ (level, 0.5f);
+}
+
+TEST_F (Vst2WrapperTest, AStateSavedWhileRunningHoldsTheValueJustSet)
+{
+	host.resume (44100, 64);
+	std::atomic<bool> running {true};
+	std::thread audio ([&] {
+		std::vector<float> in (64, 0.25f), out (64);
+		float* ins[2] = {in.data (), in.data ()};
+		float* outs[2] = {out.data (), out.data ()};
+		while (running.load ())
+		{
+			effect ()->processReplacing (effect (), ins, outs, 64);
+			std::this_thread::sleep_for (std::chrono::milliseconds (2));
+		}
+	});
+	for (const float value : {1.0f, 0.25f, 0.75f})
+	{
+		effect ()->setParameter (effect (), 0, value);
+		const std::vector<char> chunk = host.chunk ();
+		ASSERT_GE (chunk.size (), 12u);
+		float level = 0;
+		std::memcpy (&level, chunk.data () + 8, sizeof level);
+		EXPECT_EQ (level, 2.0f * value);
+	}
+	running = false;
+	audio.join ();
 }
 
 TEST_F (Vst2WrapperTest, EditsOnTheControllerSideBecomeHostAutomation)
