@@ -10,20 +10,19 @@ command -v "$formatter" >/dev/null || { echo "format: $formatter missing (script
 
 mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h')
 
+existing=()
+for f in "${files[@]}"; do [ -f "$f" ] && existing+=("$f"); done
+
 if [ "${1:-}" = "--check" ]; then
-  bad=()
-  for f in "${files[@]}"; do
-    [ -f "$f" ] || continue
-    "$formatter" --style=file "$f" | cmp -s - "$f" || bad+=("$f")
-  done
-  if ((${#bad[@]})); then
-    printf 'not formatted (run scripts/format.sh):\n' >&2
-    printf '  %s\n' "${bad[@]}" >&2
+  if ! printf '%s\0' "${existing[@]}" |
+    xargs -0 -n 100 "$formatter" --style=file --dry-run -Werror 2>/tmp/format-check.$$; then
+    echo "not formatted (run scripts/format.sh):" >&2
+    grep -o '^[^:]*:[0-9]*:[0-9]*: error' /tmp/format-check.$$ | cut -d: -f1 | sort -u | sed 's/^/  /' >&2
+    rm -f /tmp/format-check.$$
     exit 1
   fi
-  echo "format: ${#files[@]} files formatted"
+  rm -f /tmp/format-check.$$
+  echo "format: ${#existing[@]} files formatted"
 else
-  existing=()
-  for f in "${files[@]}"; do [ -f "$f" ] && existing+=("$f"); done
-  printf '%s\0' "${existing[@]}" | xargs -0 -n 50 "$formatter" --style=file -i
+  printf '%s\0' "${existing[@]}" | xargs -0 -n 100 "$formatter" --style=file -i
 fi

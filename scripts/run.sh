@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # From a fresh clone to hearing the amp: installs what is missing, builds, installs the plug-in
-# into ~/.vst3 and renders the demo DI recordings through a handful of factory presets into out/,
-# printing each file with its peak and loudness.
+# into ~/.vst3 (linked into ~/.vst and ~/.lxvst for VST 2 hosts) and renders the demo DI
+# recordings through a handful of factory presets into out/, printing each file with its peak
+# and loudness.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +22,15 @@ rm -rf "$plugins/.$name.new"
 cp -R "$bundle" "$plugins/.$name.new"
 rm -rf "${plugins:?}/$name"
 mv "$plugins/.$name.new" "$plugins/$name"
+
+# Linux VST 2 hosts load a plain .so from their own folders: a link into the installed bundle,
+# so that the module still finds its resources beside it.
+binary="$plugins/$name/Contents/x86_64-linux/${name%.vst3}.so"
+for vst2 in "$HOME/.vst" "$HOME/.lxvst"; do
+  echo "== link the VST 2 entry into $vst2"
+  mkdir -p "$vst2"
+  ln -sfn "$binary" "$vst2/${name%.vst3}.so"
+done
 
 render=build/tools/render/ferrowind-render
 measure=build/tools/demo/ferrowind-measure

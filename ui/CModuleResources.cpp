@@ -1,6 +1,8 @@
 #include "ui/CModuleResources.h"
 
 #include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
 
 namespace VSTGUI {
 
@@ -21,7 +23,10 @@ std::string moduleResourcesFolder ()
 	Dl_info info {};
 	if (dladdr (reinterpret_cast<void*> (&moduleResourcesFolder), &info) == 0 || !info.dli_fname)
 		return {};
-	return resourcesFolderForModule (info.dli_fname);
+	// VST 2 hosts load the module through a link in their own folder; the resources are
+	// beside the file it points to.
+	char real[PATH_MAX];
+	return resourcesFolderForModule (::realpath (info.dli_fname, real) ? real : info.dli_fname);
 }
 
 } // namespace VSTGUI
