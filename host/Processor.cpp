@@ -67,7 +67,8 @@ void Processor::createEngine (bool copyQueueOptions)
 		m_nQueueGranularity = m_pPlugIn->m_nOptions[kOptionQueueGranularity];
 	}
 	publishLatency ();
-	m_uReportedLatency.store (m_uEngineLatency.load ());
+	const uint64 latency = m_uEngineLatency.load ();
+	m_uLatencyBook.store (latency << 32 | latency);
 }
 
 tresult PLUGIN_API Processor::initialize (FUnknown* context)
@@ -320,18 +321,28 @@ void Processor::publishLatency ()
 uint32 PLUGIN_API Processor::getLatencySamples ()
 {
 	const uint32 latency = m_uEngineLatency.load (std::memory_order_relaxed);
-	m_uReportedLatency.store (latency);
+	// A read settles every announcement before it.
+	m_uLatencyBook.store (uint64 (latency) << 32 | latency);
 	return latency;
 }
 
 // Hosts hand every block's meter values to the controller through setParamNormalized on their
 // main thread, so a latency the audio thread has just taken on is noticed within a block or two
-// (and on the editor's tick); each new value is asked for once.
+// (and on the editor's tick). A latency that differs from the host's last read is asked for once
+// until the host reads again, whatever values came and went in between.
 void Processor::notifyLatencyIfChanged ()
 {
 	const uint32 latency = m_uEngineLatency.load (std::memory_order_relaxed);
-	if (latency == m_uReportedLatency.load () || m_uRequestedLatency.exchange (latency) == latency)
-		return;
+	uint64 book = m_uLatencyBook.load ();
+	for (;;)
+	{
+		const auto read = static_cast<uint32> (book >> 32);
+		const auto announced = static_cast<uint32> (book);
+		if (latency == read || latency == announced)
+			return;
+		if (m_uLatencyBook.compare_exchange_weak (book, uint64 (read) << 32 | latency))
+			break;
+	}
 	if (componentHandler)
 		componentHandler->restartComponent (kLatencyChanged);
 }

@@ -171,9 +171,9 @@ protected:
 	EngineCommandQueue m_Commands;
 	// Published by whichever thread owns the engine.
 	std::atomic<Steinberg::uint32> m_uEngineLatency {0};
-	// Hosts may call the controller from more than one thread.
-	std::atomic<Steinberg::uint32> m_uReportedLatency {0};  // what the host was last told
-	std::atomic<Steinberg::uint32> m_uRequestedLatency {0}; // what a restart was last asked for
+	// What the host last read (high half) and the latency a restart was last asked for since
+	// that read (low half), kept in one word: hosts may read and be told from different threads.
+	std::atomic<Steinberg::uint64> m_uLatencyBook {0};
 	Steinberg::Vst::ParamValue m_dLoadedPreset = 0; // the "Factory Presets" entry last applied
 
 	// Audio thread only: the queued writes of one block, the last per position.

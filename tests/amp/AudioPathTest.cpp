@@ -80,6 +80,48 @@ TEST_F (AmpFixture, CabinetSwitchAsksTheHostToRestartForLatency)
 	EXPECT_EQ (plug->processor ()->getLatencySamples (), 508u);
 }
 
+// Whatever the order of switches and reads, a latency the host has not read is announced once
+// since its last read, and nothing is announced while the latency stays at what was read.
+TEST_F (AmpFixture, EveryLatencyTheHostHasNotReadIsAnnounced)
+{
+	// '1' and '0' switch "Cab Sw" on (508 samples) and off (571); 'r' is the host reading.
+	const char* orders[] = {"1",     "10",    "1r0",  "10r1", "1010",    "1r0r1r0",
+	                        "10r10", "11r00", "0r0r", "r1r",  "101r0r1", "0"};
+	for (const char* order : orders)
+	{
+		std::string error;
+		plug = Host::PlugInstance::create (module->factory (), error);
+		ASSERT_TRUE (plug->start (48000, 256, 2));
+		uint32_t read = latency ();
+		uint32_t current = read;
+		bool differed = false; // since the last read
+		plug->handler ().clear ();
+		for (const char* step = order; *step; ++step)
+		{
+			const std::string where =
+			    std::string (order) + " step " + std::to_string (step - order);
+			if (*step == 'r')
+			{
+				read = latency ();
+				EXPECT_EQ (read, current) << where;
+				differed = false;
+				plug->handler ().clear ();
+				continue;
+			}
+			current = *step == '1' ? 508 : 571;
+			differed |= current != read;
+			setParam (kCabSw, *step == '1' ? 1.0 : 0.0);
+			plug->flushParameters ();
+			// The next main-thread call after the block notices the new delay.
+			plug->controller ()->setParamNormalized (kVolume, 0.5);
+			int restarts = 0;
+			for (int32 flags : plug->handler ().restarts ())
+				restarts += (flags & kLatencyChanged) != 0 ? 1 : 0;
+			EXPECT_EQ (restarts, differed ? 1 : 0) << where;
+		}
+	}
+}
+
 TEST_F (AmpFixture, BypassIsTheInputDelayedByTheLatency)
 {
 	ASSERT_TRUE (plug->start (48000, 256, 2));
