@@ -73,47 +73,47 @@ void Processor::createEngine (bool copyQueueOptions)
 
 tresult PLUGIN_API Processor::initialize (FUnknown* context)
 {
+	// Refused when already initialized: the parameters, busses and units stay as they are.
+	const tresult result = SingleComponentEffect::initialize (context);
+	if (result != kResultOk)
+		return result;
 	m_Units.clear ();
 	m_MeterPositions.clear ();
-	tresult result = SingleComponentEffect::initialize (context);
-	if (result == kResultOk)
+	// Busses in the order output, main input, auxiliary input, events.
+	addAudioOutput (STR16 ("Audio Output"), SpeakerArr::kStereo);
+	if (!m_pPlugIn || !m_pPlugIn->m_bOutputOnly)
 	{
-		// Busses in the order output, main input, auxiliary input, events.
-		addAudioOutput (STR16 ("Audio Output"), SpeakerArr::kStereo);
-		if (!m_pPlugIn || !m_pPlugIn->m_bOutputOnly)
-		{
-			addAudioInput (STR16 ("AudioInput"), SpeakerArr::kStereo);
-			if (m_bHasAuxInput)
-				addAudioInput (STR16 ("AuxInput"), SpeakerArr::kStereo, kAux);
-		}
-		addEventInput (STR16 ("Event Input"), 16);
-
-		if (!m_pPlugIn)
-			createEngine (true);
-
-		m_pMidiEventList = std::make_unique<CVSTMidiEventList> (m_pPlugIn.get ());
-		HostExchangeMessage message {};
-		message.pMidiEventList = m_pMidiEventList.get ();
-		m_pPlugIn->hostExchange (kExchangeMidiEventList, &message);
-
-		const uint32 count = m_pPlugIn->m_Controls.count ();
-		m_uControlCount = count;
-		m_pShadow.reset (new std::atomic<float>[count]);
-		for (uint32 p = 0; p < count; ++p)
-			m_pShadow[p].store (m_pPlugIn->getControlValue (p), std::memory_order_relaxed);
-		float x = 0, y = 0;
-		m_pPlugIn->getJoystickXY (x, y);
-		m_fShadowJoystickX.store (x);
-		m_fShadowJoystickY.store (y);
-
-		if (m_bUseQueues)
-			m_pParamQueues = std::make_unique<std::unique_ptr<CVSTParamUpdateQueue>[]> (count);
-		addControlParameters (count);
-		addExtraParameters ();
-		m_pPending.reset (new EngineCommand[count + 2]);
-		m_pPendingSet.reset (new bool[count + 2]);
-		std::fill (m_pPendingSet.get (), m_pPendingSet.get () + count + 2, false);
+		addAudioInput (STR16 ("AudioInput"), SpeakerArr::kStereo);
+		if (m_bHasAuxInput)
+			addAudioInput (STR16 ("AuxInput"), SpeakerArr::kStereo, kAux);
 	}
+	addEventInput (STR16 ("Event Input"), 16);
+
+	if (!m_pPlugIn)
+		createEngine (true);
+
+	m_pMidiEventList = std::make_unique<CVSTMidiEventList> (m_pPlugIn.get ());
+	HostExchangeMessage message {};
+	message.pMidiEventList = m_pMidiEventList.get ();
+	m_pPlugIn->hostExchange (kExchangeMidiEventList, &message);
+
+	const uint32 count = m_pPlugIn->m_Controls.count ();
+	m_uControlCount = count;
+	m_pShadow.reset (new std::atomic<float>[count]);
+	for (uint32 p = 0; p < count; ++p)
+		m_pShadow[p].store (m_pPlugIn->getControlValue (p), std::memory_order_relaxed);
+	float x = 0, y = 0;
+	m_pPlugIn->getJoystickXY (x, y);
+	m_fShadowJoystickX.store (x);
+	m_fShadowJoystickY.store (y);
+
+	if (m_bUseQueues)
+		m_pParamQueues = std::make_unique<std::unique_ptr<CVSTParamUpdateQueue>[]> (count);
+	addControlParameters (count);
+	addExtraParameters ();
+	m_pPending.reset (new EngineCommand[count + 2]);
+	m_pPendingSet.reset (new bool[count + 2]);
+	std::fill (m_pPendingSet.get (), m_pPendingSet.get () + count + 2, false);
 	addUnitsAndPresets ();
 	return result;
 }

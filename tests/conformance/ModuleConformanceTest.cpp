@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace Ferrowind::Test {
 namespace {
@@ -243,6 +244,50 @@ TEST_F (PluginFixture, InitializeAndTerminateTwice)
 	ASSERT_EQ (component->initialize (host), kResultOk);
 	EXPECT_EQ (plug->controller ()->getParameterCount (), 70);
 	ASSERT_EQ (component->terminate (), kResultOk);
+}
+
+// Hosts may initialize the controller side of a single-component effect again, without a
+// terminate: refused, and the instance keeps its one full set of parameters, busses and units.
+TEST_F (PluginFixture, InitializeAgainWithoutTerminateChangesNothing)
+{
+	auto snapshot = [this] {
+		std::vector<std::string> rows;
+		IEditController* controller = plug->controller ();
+		for (int32 i = 0; i < controller->getParameterCount (); ++i)
+		{
+			ParameterInfo info {};
+			controller->getParameterInfo (i, info);
+			rows.push_back (std::to_string (info.id) + " " + toUtf8 (info.title));
+		}
+		IComponent* component = plug->component ();
+		for (MediaType type : {kAudio, kEvent})
+			for (BusDirection direction : {kInput, kOutput})
+				rows.push_back ("busses " +
+				                std::to_string (component->getBusCount (type, direction)));
+		FUnknownPtr<IUnitInfo> units (controller);
+		rows.push_back ("units " + std::to_string (units->getUnitCount ()));
+		rows.push_back ("lists " + std::to_string (units->getProgramListCount ()));
+		return rows;
+	};
+	const auto before = snapshot ();
+	ASSERT_EQ (before.size (), 70u + 6u);
+	Steinberg::Vst::HostApplication other;
+	FUnknown* through[] = {plug->component (), plug->controller ()};
+	for (FUnknown* side : through)
+	{
+		FUnknownPtr<IPluginBase> base (side);
+		ASSERT_TRUE (base);
+		EXPECT_EQ (base->initialize (&other), kResultFalse);
+		EXPECT_EQ (snapshot (), before);
+	}
+	// Still a working instance.
+	ASSERT_TRUE (plug->start (48000, 64, 1));
+	std::vector<float> in (64, 0.25f), out (64, 0.0f);
+	const float* ip = in.data ();
+	float* op = out.data ();
+	for (int block = 0; block < 40; ++block)
+		ASSERT_EQ (plug->process (&ip, &op, 64), kResultOk);
+	EXPECT_NE (out[63], 0.0f);
 }
 
 TEST_F (PluginFixture, MidiControllerMapping)
