@@ -173,8 +173,8 @@ void Processor::addControlParameters (uint32 count)
 			parameter = new VoltOctaveParameter (title, p, units, r->fMin, r->fMax, d, 0,
 			                                     ParameterInfo::kCanAutomate, 0);
 		else
-			parameter = new RangeParameter (title, p, units, r->fMin, r->fMax, d, 0,
-			                                ParameterInfo::kCanAutomate, 0);
+			parameter = new LinearParameter (title, p, units, r->fMin, r->fMax, d, 0,
+			                                 ParameterInfo::kCanAutomate, 0);
 		parameter->setPrecision (r->uDataType == kDataTypeInt ? 0
 		                                                      : static_cast<int32> (r->uPrecision));
 		parameters.addParameter (parameter);
@@ -186,7 +186,7 @@ void Processor::addExtraParameters ()
 	auto addRange = [this] (const char* title, ParamID id, ParamValue def, int32 flags,
 	                        int32 precision) {
 		auto* parameter =
-		    new RangeParameter (UString128 (title), id, STR16 (""), 0, 1, def, 0, flags, 0);
+		    new LinearParameter (UString128 (title), id, STR16 (""), 0, 1, def, 0, flags, 0);
 		if (precision >= 0)
 			parameter->setPrecision (precision);
 		parameters.addParameter (parameter);

@@ -178,6 +178,44 @@ TEST_F (PluginFixture, ParameterDisplayFollowsPrecisionAndLists)
 	EXPECT_EQ (toUtf8 (text), "-\xE2\x88\x9E");
 }
 
+// What a host passes from a value field reaches every parameter class the module uses: numbers
+// outside the range are taken as its ends, anything that is not a finite number is refused.
+TEST_F (PluginFixture, TypedValuesAreFiniteNumbersWithinTheRange)
+{
+	IEditController* controller = plug->controller ();
+	// The interface takes the text as a writable string.
+	std::u16string buffer;
+	auto typed = [&buffer] (const char* text) {
+		buffer.assign (text, text + std::strlen (text));
+		return reinterpret_cast<TChar*> (buffer.data ());
+	};
+	for (const HostParameter& row : hostParameters ())
+	{
+		SCOPED_TRACE (row.title);
+		for (const char* text : {"", "nan", "inf", "-inf", "1 volt"})
+		{
+			ParamValue n = -7;
+			EXPECT_NE (controller->getParamValueByString (row.id, typed (text), n), kResultOk)
+			    << text;
+			EXPECT_EQ (n, -7) << text;
+		}
+		if (row.flags & (HostFlag::kIsReadOnly | HostFlag::kIsList))
+			continue;
+		const struct
+		{
+			const char* text;
+			double normalized;
+		} ends[] = {{"-1e9", 0.0}, {"1e9", 1.0}};
+		for (const auto& end : ends)
+		{
+			ParamValue n = -7;
+			ASSERT_EQ (controller->getParamValueByString (row.id, typed (end.text), n), kResultOk)
+			    << end.text;
+			EXPECT_NEAR (n, end.normalized, 1e-6) << end.text;
+		}
+	}
+}
+
 TEST_F (PluginFixture, BussesAndArrangements)
 {
 	IComponent* component = plug->component ();
