@@ -19,6 +19,7 @@ using namespace Ferrowind::Engine;
 namespace {
 
 constexpr double kPresetJoystickScale = 1.414;
+constexpr uint64 kStateVersion = 1;
 
 // A state chunk read and checked in full before anything is applied.
 struct ParsedState
@@ -48,8 +49,9 @@ bool parseState (IBStream* stream, const CPlugIn& engine, uint32 count, ParsedSt
 	if (!stream || count > ParsedState::kMaxControls)
 		return false;
 	IBStreamer s (stream, kLittleEndian);
+	// Version 0 lacks the joystick; a later version is a layout this build cannot read.
 	uint64 version = 0;
-	if (!s.readInt64u (version))
+	if (!s.readInt64u (version) || version > kStateVersion)
 		return false;
 	for (uint32 p = 0; p < count; ++p)
 	{
@@ -122,7 +124,7 @@ tresult PLUGIN_API Processor::getState (IBStream* state)
 	if (!m_pPlugIn || !state)
 		return kResultFalse;
 	IBStreamer s (state, kLittleEndian);
-	if (!s.writeInt64u (1))
+	if (!s.writeInt64u (kStateVersion))
 		return kResultFalse;
 	for (uint32 p = 0; p < m_uControlCount; ++p)
 	{

@@ -111,7 +111,7 @@ TEST_F (AmpFixture, DamagedChunksChangeNothing)
 	const float nan = std::numeric_limits<float>::quiet_NaN ();
 	struct Case
 	{
-		const char* what;
+		std::string what;
 		std::vector<char> chunk;
 	} cases[] = {
 	    {"truncated in the controls", std::vector<char> (altered.begin (), altered.begin () + 100)},
@@ -123,6 +123,13 @@ TEST_F (AmpFixture, DamagedChunksChangeNothing)
 	auto withNan = altered;
 	std::memcpy (withNan.data () + 8 + 1 * 4, &nan, 4);
 	all.push_back ({"a float that is not a number", withNan});
+	// Layouts of a later version are not guessed at.
+	for (uint64 version : {uint64 (2), uint64 (0x100), ~uint64 (0)})
+	{
+		auto newer = altered;
+		std::memcpy (newer.data (), &version, 8);
+		all.push_back ({"version " + std::to_string (version), newer});
+	}
 	auto badIndex = altered;
 	const uint32 thirteen = 13;
 	std::memcpy (badIndex.data () + offsetOf (kCab), &thirteen, 4); // "Cab" has 12 entries
