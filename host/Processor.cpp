@@ -79,6 +79,8 @@ tresult PLUGIN_API Processor::initialize (FUnknown* context)
 		return result;
 	m_Units.clear ();
 	m_MeterPositions.clear ();
+	m_MeterVars.clear ();
+	m_MeterPeaks.clear ();
 	// Busses in the order output, main input, auxiliary input, events.
 	addAudioOutput (STR16 ("Audio Output"), SpeakerArr::kStereo);
 	if (!m_pPlugIn || !m_pPlugIn->m_bOutputOnly)
@@ -136,6 +138,8 @@ void Processor::addControlParameters (uint32 count)
 			meter->setNormalized (0);
 			parameters.addParameter (meter);
 			m_MeterPositions.push_back (static_cast<int32> (p));
+			m_MeterVars.push_back (r->pMeterVar);
+			m_MeterPeaks.push_back (0.0f);
 			continue;
 		}
 		if (!isParameterKind (r->uKind))
@@ -243,6 +247,8 @@ void Processor::addUnitsAndPresets ()
 tresult PLUGIN_API Processor::terminate ()
 {
 	m_MeterPositions.clear ();
+	m_MeterVars.clear ();
+	m_MeterPeaks.clear ();
 	m_pParamQueues.reset ();
 	m_pMidiEventList.reset ();
 	return SingleComponentEffect::terminate ();

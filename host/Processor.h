@@ -153,6 +153,9 @@ protected:
 	std::unique_ptr<Ferrowind::Engine::CPlugIn> m_pPlugIn;
 	std::atomic<bool> m_bBypass {false};
 	std::vector<Steinberg::int32> m_MeterPositions;
+	// Per meter position: the engine's meter variable and the block's peak of its magnitude.
+	std::vector<const float*> m_MeterVars;
+	std::vector<float> m_MeterPeaks;
 	bool m_bHasAuxInput = false;
 	std::unique_ptr<std::unique_ptr<CVSTParamUpdateQueue>[]> m_pParamQueues;
 	Steinberg::int32 m_nQueueGranularity = 0;

@@ -233,6 +233,42 @@ TEST_F (AmpFixture, StereoMonoAndChannelRouting)
 	}
 }
 
+// Each meter reports the peak magnitude of its block, even when the block's last frame is
+// silent, as in any signal whose period divides the block.
+TEST_F (AmpFixture, MetersReportTheBlocksPeak)
+{
+	constexpr int kBlock = 256;
+	ASSERT_TRUE (plug->start (48000, kBlock, 2));
+	const int frames = 16 * kBlock;
+	Signal l = guitarLike (frames), r = guitarLike (frames, 48000, 0.2);
+	for (int i = kBlock - 1; i < frames; i += kBlock)
+		l[i] = r[i] = 0.0f;
+	const auto out = render ({l, r}, kBlock);
+
+	// The input meters show the input times the trim (1) and 1.4.
+	auto blockPeak = [&] (const Signal& s, double scale) {
+		float p = 0.0f;
+		for (int i = frames - kBlock; i < frames; ++i)
+			p = std::max (p, std::fabs (static_cast<float> (scale * double (s[i]))));
+		return std::min (p, 1.0f);
+	};
+	const struct
+	{
+		ParamID id;
+		float expected;
+	} meters[] = {{positionOf ("InL"), blockPeak (l, 1.4)},
+	              {positionOf ("InR"), blockPeak (r, 1.4)},
+	              {positionOf ("OutL"), blockPeak (out[0], 1.0)},
+	              {positionOf ("OutR"), blockPeak (out[1], 1.0)}};
+	for (const auto& m : meters)
+	{
+		ParamValue v = -1;
+		ASSERT_TRUE (plug->outputChanges ().lastValue (m.id, v));
+		EXPECT_GT (m.expected, 0.01f);
+		EXPECT_NEAR (v, m.expected, 1e-6) << m.id;
+	}
+}
+
 TEST_F (AmpFixture, MonoRunsTheLeftChainOnly)
 {
 	ASSERT_TRUE (plug->start (48000, 256, 1));
