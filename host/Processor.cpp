@@ -27,13 +27,10 @@ bool isParameterKind (uint32 kind)
 
 bool hasText (const char* text) { return text && text[0]; }
 
-// Room for well over a hundred state or preset loads between two blocks.
-constexpr uint32 kCommandCapacity = 16384;
-
 } // namespace
 
 Processor::Processor (EngineFactory factory, EditorSideFactory editorSide)
-: m_pEngineFactory (factory ? factory : &createPlugIn), m_Commands (kCommandCapacity)
+: m_pEngineFactory (factory ? factory : &createPlugIn)
 {
 	for (auto& line : m_pBypassDelay)
 	{
@@ -113,6 +110,7 @@ tresult PLUGIN_API Processor::initialize (FUnknown* context)
 		m_pParamQueues = std::make_unique<std::unique_ptr<CVSTParamUpdateQueue>[]> (count);
 	addControlParameters (count);
 	addExtraParameters ();
+	m_pMailbox = std::make_unique<EngineCommandMailbox> (count);
 	m_pPending.reset (new EngineCommand[count + 2]);
 	m_pPendingSet.reset (new bool[count + 2]);
 	std::fill (m_pPendingSet.get (), m_pPendingSet.get () + count + 2, false);

@@ -399,32 +399,27 @@ void Processor::writeMeters (ProcessData& data, bool silent)
 
 void Processor::applyPendingCommands ()
 {
-	// Several loads may wait here; only the last write of each control is applied, so the
-	// work of one block stays bounded by the number of controls.
-	const uint32 slots = m_uControlCount + 2;
-	bool any = false;
-	EngineCommand command;
-	while (m_Commands.pop (command))
-	{
-		uint32 slot = command.position;
-		if (command.kind == EngineCommand::kJoystickX)
-			slot = m_uControlCount;
-		else if (command.kind == EngineCommand::kJoystickY)
-			slot = m_uControlCount + 1;
-		if (!m_pPending || slot >= slots)
-			continue;
-		m_pPending[slot] = command;
-		m_pPendingSet[slot] = true;
-		any = true;
-	}
-	if (!any)
+	// Several loads may have been posted since the last block; each control takes only the
+	// last write, so the work of one block stays bounded by the number of controls. The shadows
+	// show the writes before the main thread gets the box back, so that a state saved meanwhile
+	// already holds them.
+	const bool taken =
+	    m_pMailbox && m_pMailbox->take ([this] (uint32 slot, const EngineCommand& command) {
+		    m_pPending[slot] = command;
+		    m_pPendingSet[slot] = true;
+		    float value = 0;
+		    if (storedValue (command, value))
+			    storeShadow (slot, value);
+	    });
+	if (!taken)
 		return;
-	for (uint32 slot = 0; slot < slots; ++slot)
+	for (uint32 slot = 0; slot < m_pMailbox->slotCount (); ++slot)
 	{
 		if (!m_pPendingSet[slot])
 			continue;
 		m_pPendingSet[slot] = false;
 		applyEngineCommand (m_pPending[slot]);
+		refreshShadow (slot);
 	}
 }
 

@@ -169,6 +169,39 @@ TEST_F (AmpFixture, AStateSavedRightAfterALoadHoldsTheLoad)
 	EXPECT_EQ (field<uint32> (saved, offsetOf (kGuitarType)), 1u);
 }
 
+// Some hosts keep a plug-in active while the transport is paused and call process no more:
+// loads then wait for the next block, and are never refused however many come.
+TEST_F (AmpFixture, LoadsWhileActiveAndNotProcessingAreNeverRefused)
+{
+	ASSERT_TRUE (plug->start (48000, 128, 2));
+	plug->processor ()->setProcessing (false);
+	std::vector<char> plain, moved;
+	plug->saveState (plain);
+	moved = plain;
+	moved[8 + 3] = 0x3E;        // Gain
+	moved[offsetOf (kCab)] = 9; // "C1x10"
+	for (int i = 0; i < 3000; ++i)
+	{
+		if (i % 100 == 50)
+			plug->controller ()->setParamNormalized (ParamId::kPresets, 4.0 / 12.0);
+		const auto& chunk = i % 2 ? moved : plain;
+		ASSERT_EQ (plug->loadState (chunk.data (), chunk.size ()), kResultOk) << "load " << i;
+	}
+	std::vector<char> saved;
+	plug->saveState (saved);
+	EXPECT_EQ (saved, moved);
+	// The engine takes the last load when processing resumes.
+	plug->processor ()->setProcessing (true);
+	plug->flushParameters ();
+	std::vector<float> in (128, 0.0f), out (128);
+	const float* ip[2] = {in.data (), in.data ()};
+	float* op[2] = {out.data (), out.data ()};
+	plug->process (ip, op, 128);
+	plug->saveState (saved);
+	EXPECT_EQ (saved, moved);
+	EXPECT_EQ (plug->controller ()->getParamNormalized (kCab), 9.0 / 11.0);
+}
+
 TEST_F (AmpFixture, FactoryPresetMovesEngineAndParameters)
 {
 	ASSERT_TRUE (plug->start (48000, 128, 2));
