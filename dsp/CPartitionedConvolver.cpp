@@ -39,6 +39,16 @@ void CPartitionedConvolver::resetBuffers ()
 	std::fill_n (m_pOverlap.get (), L, 0.0);
 }
 
+void CPartitionedConvolver::clearHistory ()
+{
+	resetBuffers ();
+	std::fill_n (m_signalTransform.frequencyBuffer (), m_nTransformLength, Complex (0.0, 0.0));
+	std::fill_n (m_partitionTransform.frequencyBuffer (), m_nTransformLength, Complex (0.0, 0.0));
+	m_delayLine.clear ();
+	m_nPosition = 0;
+	m_nReadOffset = m_nStartOffset;
+}
+
 void CPartitionedConvolver::processSample (double x)
 {
 	const int L = m_nBlockLength;

@@ -28,6 +28,10 @@ public:
 	CPartitionedConvolver& operator= (const CPartitionedConvolver&) = delete;
 
 	void processSample (double x);
+	// Back to silence as after construction: signal history, spectra, overlap and block
+	// position. The working response stays, and its partitions are transformed again in time
+	// for the signal that meets them. Allocates nothing.
+	void clearHistory ();
 	// The output belonging to the sample just fed.
 	double output () const { return m_pOutputBlock[m_nPosition]; }
 

@@ -1,5 +1,6 @@
 #include "dsp/CSpectralDelayLine.h"
 
+#include <algorithm>
 #include <cassert>
 #include <experimental/simd>
 
@@ -11,6 +12,12 @@ CSpectralDelayLine::CSpectralDelayLine (int ringSize, int binsPerPartition)
 	assert (binsPerPartition >= 1 && (binsPerPartition & (binsPerPartition - 1)) == 0);
 	assert (ringSize >= binsPerPartition && (ringSize & (ringSize - 1)) == 0);
 	m_pStore = std::make_unique<double[]> (static_cast<std::size_t> (m_nBins) * 6 * m_nSlots);
+}
+
+void CSpectralDelayLine::clear ()
+{
+	std::fill_n (m_pStore.get (), static_cast<std::size_t> (m_nBins) * 6 * m_nSlots, 0.0);
+	m_accumulator = Complex (0.0, 0.0);
 }
 
 CSpectralDelayLine::Complex CSpectralDelayLine::process (int position, Complex signalBin,

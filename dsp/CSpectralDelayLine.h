@@ -26,6 +26,8 @@ public:
 
 	// Stores the bins at position q and returns the sum for bin q mod B over all partitions.
 	Complex process (int position, Complex signalBin, Complex partitionBin);
+	// Forgets every stored bin, as after construction. Allocates nothing.
+	void clear ();
 
 	int ringSize () const { return m_nRingSize; }
 	int binsPerPartition () const { return m_nBins; }

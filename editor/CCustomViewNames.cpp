@@ -2,6 +2,7 @@
 
 #include "editor/CKickButtonEx.h"
 
+#include <charconv>
 #include <cstdlib>
 
 namespace Ferrowind::Editor {
@@ -10,7 +11,16 @@ namespace {
 
 int32_t leadingInteger (const std::string& text)
 {
-	return static_cast<int32_t> (std::strtol (text.c_str (), nullptr, 10));
+	const long n = std::strtol (text.c_str (), nullptr, 10);
+	return static_cast<int32_t> (n < INT32_MIN ? INT32_MIN : (n > INT32_MAX ? INT32_MAX : n));
+}
+
+// The whole text as a number from low to high; false for anything else.
+bool numberIn (const std::string& text, double low, double high, double& value)
+{
+	const char* end = text.data () + text.size ();
+	const auto result = std::from_chars (text.data (), end, value);
+	return result.ec == std::errc () && result.ptr == end && value >= low && value <= high;
 }
 
 // The marker rule: x between "_X" and "_Y", y after "_Y", when "_X" comes first.
@@ -68,8 +78,13 @@ bool CCustomViewNames::analogGeometry (const std::string& name, double& height, 
 	auto z = name.find ("_Z");
 	if (h == std::string::npos || z == std::string::npos || z < h)
 		return false;
-	height = std::strtod (name.substr (h + 2, z - h - 2).c_str (), nullptr);
-	zeroPoint = std::strtod (name.substr (z + 2).c_str (), nullptr);
+	// The names come from a user-editable file; the meter divides by the sub-image height.
+	double newHeight = 0, newZero = 0;
+	if (!numberIn (name.substr (h + 2, z - h - 2), 1, kLargestImage, newHeight) ||
+	    !numberIn (name.substr (z + 2), 0, kLargestImage, newZero))
+		return false;
+	height = newHeight;
+	zeroPoint = newZero;
 	return true;
 }
 

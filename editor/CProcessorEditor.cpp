@@ -232,7 +232,10 @@ CView* CProcessorEditor::createMeter (const std::string& name, const UIAttribute
 	for (const char* required : {"size", "origin", "bitmap", "off-bitmap", "num-led"})
 		if (!a.hasAttribute (required))
 			return nullptr;
+	// A LED or sub-image count from the user-editable description, used as a divisor.
 	int32_t leds = integerOf (a, "num-led");
+	if (leds < 1 || leds > CCustomViewNames::kLargestImage)
+		return nullptr;
 	auto* meter = new CVuMeterEx (rectOf (a), d->getBitmapFile (attr (a, "bitmap") + ".png"),
 	                              d->getBitmapFile (attr (a, "off-bitmap") + ".png"), leds,
 	                              inverted, analog, CVuMeter::kVertical);
@@ -251,7 +254,8 @@ CView* CProcessorEditor::createMeter (const std::string& name, const UIAttribute
 			meter->m_dZeroPoint = zero;
 		}
 		double count = 0;
-		if (a.getDoubleAttribute ("num-led", count))
+		if (a.getDoubleAttribute ("num-led", count) && count >= 1 &&
+		    count <= CCustomViewNames::kLargestImage)
 			meter->m_dImageCount = count;
 	}
 	for (int32_t i = 0; i < m_pPlugIn->getControlCount (); ++i)

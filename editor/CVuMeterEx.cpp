@@ -27,7 +27,7 @@ void CVuMeterEx::draw (CDrawContext* context)
 
 void CVuMeterEx::drawLed (CDrawContext* context)
 {
-	if (!m_pOnBitmap)
+	if (!m_pOnBitmap || m_nbLed < 1)
 		return;
 	bounceValue ();
 	float v;
@@ -97,16 +97,21 @@ void CVuMeterEx::drawAnalog (CDrawContext* context)
 	if (!image)
 		return;
 	CPoint offset;
-	double h = m_dImageHeight;
-	if (m_value >= 0 && h > 0)
+	const double h = m_dImageHeight;
+	const double m = m_dImageCount;
+	// Sub-images under a pixel or too large to count in would divide by zero or overflow.
+	const bool geometry = h >= 1 && h <= 1e9 && m >= 1 && m <= 1e9 && std::isfinite (m_dZeroPoint);
+	if (m_value >= 0 && geometry)
 	{
-		double m = m_dImageCount;
 		double p = v;
 		if (m_bInverted)
 			p = (m_dZeroPoint / m) - v * (m_dZeroPoint / m);
-		double pix = std::floor (p * (m - 1) * h);
-		auto ipix = static_cast<int64_t> (pix);
-		offset.y = static_cast<double> (ipix - ipix % static_cast<int64_t> (h));
+		const double pix = std::floor (p * (m - 1) * h);
+		if (pix >= 0 && pix <= 1e18)
+		{
+			const auto ipix = static_cast<int64_t> (pix);
+			offset.y = static_cast<double> (ipix - ipix % static_cast<int64_t> (h));
+		}
 	}
 	context->drawBitmap (*image, m_size, offset, 1.f);
 	setDirty (false);

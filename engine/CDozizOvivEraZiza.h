@@ -94,6 +94,7 @@ private:
 	void selectCouplings ();
 	void loadCabinets ();
 	void updateLatency ();
+	void clearHistories ();
 	float runChain (int k, double x);
 
 	// DSP blocks, left and right.

@@ -207,7 +207,23 @@ bool CDozizOvivEraZiza::setUp ()
 bool CDozizOvivEraZiza::prepare ()
 {
 	configureBlocks (false);
+	clearHistories ();
 	return CPlugIn::prepare ();
+}
+
+void CDozizOvivEraZiza::clearHistories ()
+{
+	// Hosts deactivate on transport stops, rate changes and offline bounces and expect a clean
+	// start: nothing of the audio before may sound after. The DC blockers were cleared with
+	// their cutoff; the shapers hold no memory.
+	for (int k = 0; k < 2; ++k)
+	{
+		m_pCathode[k]->clearHistory ();
+		m_pGainNetwork[k]->clearHistory ();
+		m_pToneStack[k]->clearHistory ();
+		m_pCoupling[k]->clearHistory ();
+		m_pCabinet[k]->clearHistory ();
+	}
 }
 
 float CDozizOvivEraZiza::runChain (int k, double x)

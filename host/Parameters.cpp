@@ -2,18 +2,19 @@
 
 #include "host/ValueMappings.h"
 
-#include "base/source/fstring.h"
 #include "pluginterfaces/base/ustring.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace Rave2RAV3 {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-using Steinberg::String;
 using Steinberg::UString;
 
 namespace {
@@ -37,10 +38,53 @@ void printCooked (ParamValue cooked, int32 precision, String128 string)
 	UString (string, 128).fromAscii (text);
 }
 
-bool scanCooked (const TChar* string, double& cooked)
+bool isBlank (TChar c) { return c == u' ' || c == u'\t'; }
+
+TChar lowerAscii (TChar c)
 {
-	String text (string);
-	return text.scanFloat (cooked);
+	return c >= u'A' && c <= u'Z' ? static_cast<TChar> (c - u'A' + u'a') : c;
+}
+
+// Typed text: a finite decimal number (a comma may stand for the point), optionally followed by
+// the parameter's own units, with blanks around; anything else is refused. Read without the
+// C library's locale, which belongs to the host.
+bool scanCooked (const TChar* string, const TChar* units, double& cooked)
+{
+	if (!string)
+		return false;
+	const TChar* c = string;
+	while (isBlank (*c))
+		++c;
+	auto numeric = [] (TChar ch) {
+		return ch != 0 && ch < 0x80 && std::strchr ("0123456789+-.,eE", static_cast<char> (ch));
+	};
+	char number[64];
+	size_t length = 0;
+	for (; numeric (*c); ++c)
+	{
+		if (length + 1 >= sizeof number)
+			return false;
+		number[length++] = *c == u',' ? '.' : static_cast<char> (*c);
+	}
+	const char* first = number;
+	if (length > 1 && number[0] == '+' && number[1] != '-')
+		++first;
+	const auto [end, error] = std::from_chars (first, number + length, cooked);
+	if (length == 0 || error != std::errc () || end != number + length || !std::isfinite (cooked))
+		return false;
+	while (isBlank (*c))
+		++c;
+	if (!*c)
+		return true;
+	// Only the parameter's own units may follow.
+	const TChar* u = units;
+	for (; u && *u && *c && lowerAscii (*u) == lowerAscii (*c); ++u, ++c)
+		;
+	if (!u || *u || u == units)
+		return false;
+	while (isBlank (*c))
+		++c;
+	return !*c;
 }
 
 // The tapered parameters show and take text in the control's cooked units.
@@ -49,12 +93,19 @@ void cookedToString (const Parameter& parameter, ParamValue n, String128 string)
 	printCooked (parameter.toPlain (n), parameter.getPrecision (), string);
 }
 
-bool cookedFromString (const Parameter& parameter, const TChar* string, ParamValue& n)
+// Typed values outside the range are taken as its nearer end.
+bool cookedFromString (const Parameter& parameter, ParamValue minimum, ParamValue maximum,
+                       const TChar* string, ParamValue& n)
 {
 	double cooked = 0;
-	if (!scanCooked (string, cooked))
+	if (!scanCooked (string, parameter.getInfo ().units, cooked))
 		return false;
-	n = parameter.toNormalized (cooked);
+	cooked = std::clamp (cooked, std::min (minimum, maximum), std::max (minimum, maximum));
+	const ParamValue normalized = parameter.toNormalized (cooked);
+	if (!std::isfinite (normalized))
+		return false;
+	// The volt/octave approximation lands a hair outside 0..1 at the ends.
+	n = std::clamp (normalized, 0.0, 1.0);
 	return true;
 }
 
@@ -76,7 +127,7 @@ void LogParameter::toString (ParamValue n, String128 string) const
 
 bool LogParameter::fromString (const TChar* string, ParamValue& n) const
 {
-	return cookedFromString (*this, string, n);
+	return cookedFromString (*this, m_dMin, m_dMax, string, n);
 }
 
 ParamValue LogParameter::toPlain (ParamValue n) const
@@ -117,7 +168,7 @@ void VoltOctaveParameter::toString (ParamValue n, String128 string) const
 
 bool VoltOctaveParameter::fromString (const TChar* string, ParamValue& n) const
 {
-	return cookedFromString (*this, string, n);
+	return cookedFromString (*this, m_dMin, m_dMax, string, n);
 }
 
 ParamValue VoltOctaveParameter::toPlain (ParamValue n) const
@@ -131,6 +182,17 @@ ParamValue VoltOctaveParameter::toNormalized (ParamValue c) const
 {
 	const float cf = static_cast<float> (c);
 	return static_cast<float> (fastlog2 (cf / static_cast<float> (m_dMin)) / octaves ());
+}
+
+LinearParameter::LinearParameter (const TChar* title, ParamID id, const TChar* units,
+                                  ParamValue minimum, ParamValue maximum, ParamValue defaultPlain,
+                                  int32 stepCount, int32 flags, UnitID unitId)
+: RangeParameter (title, id, units, minimum, maximum, defaultPlain, stepCount, flags, unitId)
+{}
+
+bool LinearParameter::fromString (const TChar* string, ParamValue& n) const
+{
+	return cookedFromString (*this, getMin (), getMax (), string, n);
 }
 
 PeakParameter::PeakParameter (int32 flags, ParamID id, const TChar* title)

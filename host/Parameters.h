@@ -1,6 +1,7 @@
 #pragma once
 // Host parameters the SDK's classes do not cover: the logarithmic and volt/octave tapers over a
-// control's cooked range, and a read-only level shown in dB.
+// control's cooked range, a linear range that reads typed text strictly, and a read-only level
+// shown in dB.
 
 #include "public.sdk/source/vst/vstparameters.h"
 
@@ -61,6 +62,20 @@ private:
 
 	ParamValue m_dMin;
 	ParamValue m_dMax;
+};
+
+// The SDK's linear range parameter, taking typed text as strictly as the tapered ones: a finite
+// number, optionally with the units, clamped to the range.
+class LinearParameter : public Steinberg::Vst::RangeParameter
+{
+public:
+	LinearParameter (const TChar* title, ParamID id, const TChar* units, ParamValue minimum,
+	                 ParamValue maximum, ParamValue defaultPlain, int32 stepCount, int32 flags,
+	                 UnitID unitId);
+
+	bool fromString (const TChar* string, ParamValue& valueNormalized) const SMTG_OVERRIDE;
+
+	OBJ_METHODS (LinearParameter, RangeParameter)
 };
 
 class PeakParameter : public Steinberg::Vst::Parameter

@@ -27,13 +27,10 @@ bool isParameterKind (uint32 kind)
 
 bool hasText (const char* text) { return text && text[0]; }
 
-// Room for well over a hundred state or preset loads between two blocks.
-constexpr uint32 kCommandCapacity = 16384;
-
 } // namespace
 
 Processor::Processor (EngineFactory factory, EditorSideFactory editorSide)
-: m_pEngineFactory (factory ? factory : &createPlugIn), m_Commands (kCommandCapacity)
+: m_pEngineFactory (factory ? factory : &createPlugIn)
 {
 	for (auto& line : m_pBypassDelay)
 	{
@@ -67,52 +64,56 @@ void Processor::createEngine (bool copyQueueOptions)
 		m_nQueueGranularity = m_pPlugIn->m_nOptions[kOptionQueueGranularity];
 	}
 	publishLatency ();
-	m_uReportedLatency.store (m_uEngineLatency.load ());
+	const uint64 latency = m_uEngineLatency.load ();
+	m_uLatencyBook.store (latency << 32 | latency);
 }
 
 tresult PLUGIN_API Processor::initialize (FUnknown* context)
 {
+	// Refused when already initialized: the parameters, busses and units stay as they are.
+	const tresult result = SingleComponentEffect::initialize (context);
+	if (result != kResultOk)
+		return result;
 	m_Units.clear ();
 	m_MeterPositions.clear ();
-	tresult result = SingleComponentEffect::initialize (context);
-	if (result == kResultOk)
+	m_MeterVars.clear ();
+	m_MeterPeaks.clear ();
+	// Busses in the order output, main input, auxiliary input, events.
+	addAudioOutput (STR16 ("Audio Output"), SpeakerArr::kStereo);
+	if (!m_pPlugIn || !m_pPlugIn->m_bOutputOnly)
 	{
-		// Busses in the order output, main input, auxiliary input, events.
-		addAudioOutput (STR16 ("Audio Output"), SpeakerArr::kStereo);
-		if (!m_pPlugIn || !m_pPlugIn->m_bOutputOnly)
-		{
-			addAudioInput (STR16 ("AudioInput"), SpeakerArr::kStereo);
-			if (m_bHasAuxInput)
-				addAudioInput (STR16 ("AuxInput"), SpeakerArr::kStereo, kAux);
-		}
-		addEventInput (STR16 ("Event Input"), 16);
-
-		if (!m_pPlugIn)
-			createEngine (true);
-
-		m_pMidiEventList = std::make_unique<CVSTMidiEventList> (m_pPlugIn.get ());
-		HostExchangeMessage message {};
-		message.pMidiEventList = m_pMidiEventList.get ();
-		m_pPlugIn->hostExchange (kExchangeMidiEventList, &message);
-
-		const uint32 count = m_pPlugIn->m_Controls.count ();
-		m_uControlCount = count;
-		m_pShadow.reset (new std::atomic<float>[count]);
-		for (uint32 p = 0; p < count; ++p)
-			m_pShadow[p].store (m_pPlugIn->getControlValue (p), std::memory_order_relaxed);
-		float x = 0, y = 0;
-		m_pPlugIn->getJoystickXY (x, y);
-		m_fShadowJoystickX.store (x);
-		m_fShadowJoystickY.store (y);
-
-		if (m_bUseQueues)
-			m_pParamQueues = std::make_unique<std::unique_ptr<CVSTParamUpdateQueue>[]> (count);
-		addControlParameters (count);
-		addExtraParameters ();
-		m_pPending.reset (new EngineCommand[count + 2]);
-		m_pPendingSet.reset (new bool[count + 2]);
-		std::fill (m_pPendingSet.get (), m_pPendingSet.get () + count + 2, false);
+		addAudioInput (STR16 ("AudioInput"), SpeakerArr::kStereo);
+		if (m_bHasAuxInput)
+			addAudioInput (STR16 ("AuxInput"), SpeakerArr::kStereo, kAux);
 	}
+	addEventInput (STR16 ("Event Input"), 16);
+
+	if (!m_pPlugIn)
+		createEngine (true);
+
+	m_pMidiEventList = std::make_unique<CVSTMidiEventList> (m_pPlugIn.get ());
+	HostExchangeMessage message {};
+	message.pMidiEventList = m_pMidiEventList.get ();
+	m_pPlugIn->hostExchange (kExchangeMidiEventList, &message);
+
+	const uint32 count = m_pPlugIn->m_Controls.count ();
+	m_uControlCount = count;
+	m_pShadow.reset (new std::atomic<float>[count]);
+	for (uint32 p = 0; p < count; ++p)
+		m_pShadow[p].store (m_pPlugIn->getControlValue (p), std::memory_order_relaxed);
+	float x = 0, y = 0;
+	m_pPlugIn->getJoystickXY (x, y);
+	m_fShadowJoystickX.store (x);
+	m_fShadowJoystickY.store (y);
+
+	if (m_bUseQueues)
+		m_pParamQueues = std::make_unique<std::unique_ptr<CVSTParamUpdateQueue>[]> (count);
+	addControlParameters (count);
+	addExtraParameters ();
+	m_pMailbox = std::make_unique<EngineCommandMailbox> (count);
+	m_pPending.reset (new EngineCommand[count + 2]);
+	m_pPendingSet.reset (new bool[count + 2]);
+	std::fill (m_pPendingSet.get (), m_pPendingSet.get () + count + 2, false);
 	addUnitsAndPresets ();
 	return result;
 }
@@ -135,6 +136,8 @@ void Processor::addControlParameters (uint32 count)
 			meter->setNormalized (0);
 			parameters.addParameter (meter);
 			m_MeterPositions.push_back (static_cast<int32> (p));
+			m_MeterVars.push_back (r->pMeterVar);
+			m_MeterPeaks.push_back (0.0f);
 			continue;
 		}
 		if (!isParameterKind (r->uKind))
@@ -172,8 +175,8 @@ void Processor::addControlParameters (uint32 count)
 			parameter = new VoltOctaveParameter (title, p, units, r->fMin, r->fMax, d, 0,
 			                                     ParameterInfo::kCanAutomate, 0);
 		else
-			parameter = new RangeParameter (title, p, units, r->fMin, r->fMax, d, 0,
-			                                ParameterInfo::kCanAutomate, 0);
+			parameter = new LinearParameter (title, p, units, r->fMin, r->fMax, d, 0,
+			                                 ParameterInfo::kCanAutomate, 0);
 		parameter->setPrecision (r->uDataType == kDataTypeInt ? 0
 		                                                      : static_cast<int32> (r->uPrecision));
 		parameters.addParameter (parameter);
@@ -185,7 +188,7 @@ void Processor::addExtraParameters ()
 	auto addRange = [this] (const char* title, ParamID id, ParamValue def, int32 flags,
 	                        int32 precision) {
 		auto* parameter =
-		    new RangeParameter (UString128 (title), id, STR16 (""), 0, 1, def, 0, flags, 0);
+		    new LinearParameter (UString128 (title), id, STR16 (""), 0, 1, def, 0, flags, 0);
 		if (precision >= 0)
 			parameter->setPrecision (precision);
 		parameters.addParameter (parameter);
@@ -242,6 +245,8 @@ void Processor::addUnitsAndPresets ()
 tresult PLUGIN_API Processor::terminate ()
 {
 	m_MeterPositions.clear ();
+	m_MeterVars.clear ();
+	m_MeterPeaks.clear ();
 	m_pParamQueues.reset ();
 	m_pMidiEventList.reset ();
 	return SingleComponentEffect::terminate ();
@@ -320,18 +325,28 @@ void Processor::publishLatency ()
 uint32 PLUGIN_API Processor::getLatencySamples ()
 {
 	const uint32 latency = m_uEngineLatency.load (std::memory_order_relaxed);
-	m_uReportedLatency.store (latency);
+	// A read settles every announcement before it.
+	m_uLatencyBook.store (uint64 (latency) << 32 | latency);
 	return latency;
 }
 
 // Hosts hand every block's meter values to the controller through setParamNormalized on their
 // main thread, so a latency the audio thread has just taken on is noticed within a block or two
-// (and on the editor's tick); each new value is asked for once.
+// (and on the editor's tick). A latency that differs from the host's last read is asked for once
+// until the host reads again, whatever values came and went in between.
 void Processor::notifyLatencyIfChanged ()
 {
 	const uint32 latency = m_uEngineLatency.load (std::memory_order_relaxed);
-	if (latency == m_uReportedLatency.load () || m_uRequestedLatency.exchange (latency) == latency)
-		return;
+	uint64 book = m_uLatencyBook.load ();
+	for (;;)
+	{
+		const auto read = static_cast<uint32> (book >> 32);
+		const auto announced = static_cast<uint32> (book);
+		if (latency == read || latency == announced)
+			return;
+		if (m_uLatencyBook.compare_exchange_weak (book, uint64 (read) << 32 | latency))
+			break;
+	}
 	if (componentHandler)
 		componentHandler->restartComponent (kLatencyChanged);
 }

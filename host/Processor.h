@@ -3,7 +3,7 @@
 // engine's control list into host parameters, drives the engine frame by frame, reports meters,
 // and saves, restores and presets the engine's controls.
 
-#include "host/EngineCommandQueue.h"
+#include "host/EngineCommandMailbox.h"
 #include "host/IEditorSide.h"
 #include "sdk/plugin/SingleComponentEffect.h"
 
@@ -137,11 +137,15 @@ protected:
 	void runWholeBuffers (Steinberg::Vst::ProcessData& data, Steinberg::int32 channels);
 	bool auxiliaryBus (Steinberg::Vst::ProcessData& data, Steinberg::Vst::AudioBusBuffers*& bus);
 
-	// Engine writes from the main thread: straight to the engine while inactive, else queued
+	// Engine writes from the main thread: straight to the engine while inactive, else posted
 	// for the audio thread.
-	bool submitEngineWrites (const EngineCommand* commands, Steinberg::uint32 count);
+	void submitEngineWrites (const EngineCommand* commands, Steinberg::uint32 count);
 	void applyEngineCommand (const EngineCommand& command);
-	void refreshShadow (Steinberg::uint32 position);
+	// The value the engine stores for a command; false when it ignores the command.
+	bool storedValue (const EngineCommand& command, float& value) const;
+	// Shadow slots as the mailbox numbers them: controls, then the joystick's x and y.
+	void storeShadow (Steinberg::uint32 slot, float value);
+	void refreshShadow (Steinberg::uint32 slot);
 
 	// State and presets
 	void loadFactoryPreset (Steinberg::Vst::ParamValue normalized);
@@ -153,6 +157,9 @@ protected:
 	std::unique_ptr<Ferrowind::Engine::CPlugIn> m_pPlugIn;
 	std::atomic<bool> m_bBypass {false};
 	std::vector<Steinberg::int32> m_MeterPositions;
+	// Per meter position: the engine's meter variable and the block's peak of its magnitude.
+	std::vector<const float*> m_MeterVars;
+	std::vector<float> m_MeterPeaks;
 	bool m_bHasAuxInput = false;
 	std::unique_ptr<std::unique_ptr<CVSTParamUpdateQueue>[]> m_pParamQueues;
 	Steinberg::int32 m_nQueueGranularity = 0;
@@ -163,20 +170,21 @@ protected:
 	    m_ProgramLists;
 	Steinberg::int32 m_nSelectedUnit = 0;
 
-	// What the main thread knows of the engine while the audio thread owns it.
+	// What the main thread knows of the engine while the audio thread owns it. Written by the
+	// audio thread alone while active, so they hold what the engine stored last; a state saved
+	// meanwhile adds what is posted and not yet taken.
 	Steinberg::uint32 m_uControlCount = 0;
 	std::unique_ptr<std::atomic<float>[]> m_pShadow;
 	std::atomic<float> m_fShadowJoystickX {0.0f};
 	std::atomic<float> m_fShadowJoystickY {0.0f};
-	EngineCommandQueue m_Commands;
+	std::unique_ptr<EngineCommandMailbox> m_pMailbox;
 	// Published by whichever thread owns the engine.
 	std::atomic<Steinberg::uint32> m_uEngineLatency {0};
-	// Hosts may call the controller from more than one thread.
-	std::atomic<Steinberg::uint32> m_uReportedLatency {0};  // what the host was last told
-	std::atomic<Steinberg::uint32> m_uRequestedLatency {0}; // what a restart was last asked for
-	Steinberg::Vst::ParamValue m_dLoadedPreset = 0; // the "Factory Presets" entry last applied
+	// What the host last read (high half) and the latency a restart was last asked for since
+	// that read (low half), kept in one word: hosts may read and be told from different threads.
+	std::atomic<Steinberg::uint64> m_uLatencyBook {0};
 
-	// Audio thread only: the queued writes of one block, the last per position.
+	// Audio thread only: the posted writes taken for one block, one per mailbox slot.
 	std::unique_ptr<EngineCommand[]> m_pPending;
 	std::unique_ptr<bool[]> m_pPendingSet;
 

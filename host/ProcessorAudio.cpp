@@ -7,6 +7,7 @@
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 
+#include <algorithm>
 #include <cmath>
 #include <xmmintrin.h>
 
@@ -170,6 +171,12 @@ void Processor::runFrames (ProcessData& data, int32 channels, HostTimeInfo& info
 	auxInfo.pFrame = auxFrame;
 	auxInfo.uChannels = haveAux ? static_cast<uint32> (aux->numChannels) : 0;
 
+	// The meters report each block's peak: a last frame alone misses a block-periodic signal.
+	const size_t meters = m_MeterVars.size ();
+	const float* const* meterVars = m_MeterVars.data ();
+	float* const peaks = m_MeterPeaks.data ();
+	std::fill_n (peaks, meters, 0.0f);
+
 	float inFrame[2];
 	float outFrame[2];
 	for (int32 i = 0; i < data.numSamples; ++i)
@@ -200,6 +207,13 @@ void Processor::runFrames (ProcessData& data, int32 channels, HostTimeInfo& info
 		}
 		m_pPlugIn->processFrame (inFrame, outFrame, static_cast<uint32> (channels),
 		                         static_cast<uint32> (channels));
+		for (size_t m = 0; m < meters; ++m)
+		{
+			// NaN compares false and is left out.
+			const float level = meterVars[m] ? std::fabs (*meterVars[m]) : 0.0f;
+			if (level > peaks[m])
+				peaks[m] = level;
+		}
 		out[0][i] = outFrame[0];
 		if (channels == 2)
 			out[1][i] = outFrame[1];
@@ -364,54 +378,48 @@ void Processor::writeMeters (ProcessData& data, bool silent)
 	IParameterChanges* out = data.outputParameterChanges;
 	if (!out)
 		return;
-	int32 k = 0;
 	const int32 lastOffset = data.numSamples > 0 ? data.numSamples - 1 : 0;
-	for (const int32 m : m_MeterPositions)
+	for (size_t k = 0; k < m_MeterPositions.size (); ++k)
 	{
+		const int32 m = m_MeterPositions[k];
 		const CEngineControl* r = m_pPlugIn->m_Controls.get (static_cast<uint32> (m));
-		const int32 offset = k < lastOffset ? k : lastOffset;
-		++k;
+		const int32 offset =
+		    static_cast<int32> (k) < lastOffset ? static_cast<int32> (k) : lastOffset;
 		if (!r)
 			continue;
 		int32 index = 0;
 		IParamValueQueue* queue = out->addParameterData (static_cast<ParamID> (m), index);
 		if (!queue || !r->pMeterVar)
 			continue;
-		// A meter variable holds a signed sample; hosts want 0..1.
-		float level = silent ? 0.0f : std::fabs (*r->pMeterVar);
-		level = std::isnan (level) ? 0.0f : (level > 1.0f ? 1.0f : level);
+		// Hosts want 0..1.
+		const float level = silent ? 0.0f : std::min (m_MeterPeaks[k], 1.0f);
 		queue->addPoint (offset, level, index);
 	}
 }
 
 void Processor::applyPendingCommands ()
 {
-	// Several loads may wait here; only the last write of each control is applied, so the
-	// work of one block stays bounded by the number of controls.
-	const uint32 slots = m_uControlCount + 2;
-	bool any = false;
-	EngineCommand command;
-	while (m_Commands.pop (command))
-	{
-		uint32 slot = command.position;
-		if (command.kind == EngineCommand::kJoystickX)
-			slot = m_uControlCount;
-		else if (command.kind == EngineCommand::kJoystickY)
-			slot = m_uControlCount + 1;
-		if (!m_pPending || slot >= slots)
-			continue;
-		m_pPending[slot] = command;
-		m_pPendingSet[slot] = true;
-		any = true;
-	}
-	if (!any)
+	// Several loads may have been posted since the last block; each control takes only the
+	// last write, so the work of one block stays bounded by the number of controls. The shadows
+	// show the writes before the main thread gets the box back, so that a state saved meanwhile
+	// already holds them.
+	const bool taken =
+	    m_pMailbox && m_pMailbox->take ([this] (uint32 slot, const EngineCommand& command) {
+		    m_pPending[slot] = command;
+		    m_pPendingSet[slot] = true;
+		    float value = 0;
+		    if (storedValue (command, value))
+			    storeShadow (slot, value);
+	    });
+	if (!taken)
 		return;
-	for (uint32 slot = 0; slot < slots; ++slot)
+	for (uint32 slot = 0; slot < m_pMailbox->slotCount (); ++slot)
 	{
 		if (!m_pPendingSet[slot])
 			continue;
 		m_pPendingSet[slot] = false;
 		applyEngineCommand (m_pPending[slot]);
+		refreshShadow (slot);
 	}
 }
 

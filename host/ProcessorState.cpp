@@ -6,9 +6,8 @@
 #include "pluginterfaces/base/ustring.h"
 
 #include <cmath>
-#include <chrono>
 #include <cstring>
-#include <thread>
+#include <vector>
 
 namespace Rave2RAV3 {
 
@@ -19,6 +18,7 @@ using namespace Ferrowind::Engine;
 namespace {
 
 constexpr double kPresetJoystickScale = 1.414;
+constexpr uint64 kStateVersion = 1;
 
 // A state chunk read and checked in full before anything is applied.
 struct ParsedState
@@ -48,8 +48,9 @@ bool parseState (IBStream* stream, const CPlugIn& engine, uint32 count, ParsedSt
 	if (!stream || count > ParsedState::kMaxControls)
 		return false;
 	IBStreamer s (stream, kLittleEndian);
+	// Version 0 lacks the joystick; a later version is a layout this build cannot read.
 	uint64 version = 0;
-	if (!s.readInt64u (version))
+	if (!s.readInt64u (version) || version > kStateVersion)
 		return false;
 	for (uint32 p = 0; p < count; ++p)
 	{
@@ -121,15 +122,29 @@ tresult PLUGIN_API Processor::getState (IBStream* state)
 {
 	if (!m_pPlugIn || !state)
 		return kResultFalse;
+	// What the engine holds, and what it will hold once it has taken the posted writes.
+	std::vector<float> values (m_uControlCount + 2);
+	for (uint32 p = 0; p < m_uControlCount; ++p)
+		values[p] = m_pShadow[p].load (std::memory_order_relaxed);
+	values[m_uControlCount] = m_fShadowJoystickX.load (std::memory_order_relaxed);
+	values[m_uControlCount + 1] = m_fShadowJoystickY.load (std::memory_order_relaxed);
+	if (m_pMailbox)
+		m_pMailbox->peek ([&] (const EngineCommand& command) {
+			float value = 0;
+			const uint32 slot = m_pMailbox->slotOf (command);
+			if (slot < values.size () && storedValue (command, value))
+				values[slot] = value;
+		});
+
 	IBStreamer s (state, kLittleEndian);
-	if (!s.writeInt64u (1))
+	if (!s.writeInt64u (kStateVersion))
 		return kResultFalse;
 	for (uint32 p = 0; p < m_uControlCount; ++p)
 	{
 		const CEngineControl* r = m_pPlugIn->m_Controls.get (p);
 		if (!r)
 			continue;
-		const float v = m_pShadow[p].load (std::memory_order_relaxed);
+		const float v = values[p];
 		bool ok = true;
 		switch (r->uDataType)
 		{
@@ -144,7 +159,7 @@ tresult PLUGIN_API Processor::getState (IBStream* state)
 	}
 	if (!s.writeInt16 (m_bBypass.load (std::memory_order_relaxed) ? 1 : 0))
 		return kResultFalse;
-	if (!s.writeFloat (m_fShadowJoystickX.load ()) || !s.writeFloat (m_fShadowJoystickY.load ()))
+	if (!s.writeFloat (values[m_uControlCount]) || !s.writeFloat (values[m_uControlCount + 1]))
 		return kResultFalse;
 	return kResultOk;
 }
@@ -166,8 +181,7 @@ tresult PLUGIN_API Processor::setState (IBStream* state)
 		commands[n++] = {EngineCommand::kJoystickX, 0, parsed.x};
 		commands[n++] = {EngineCommand::kJoystickY, 0, parsed.y};
 	}
-	if (!submitEngineWrites (commands, n))
-		return kResultFalse;
+	submitEngineWrites (commands, n);
 	m_bBypass.store (parsed.bypass, std::memory_order_relaxed);
 	return kResultOk;
 }
@@ -247,13 +261,7 @@ void Processor::loadFactoryPreset (ParamValue normalized)
 	const double g = (X + Y) / kJoystickSqrt2 / kPresetJoystickScale;
 	commands[n++] = {EngineCommand::kJoystickX, 0, static_cast<float> (e)};
 	commands[n++] = {EngineCommand::kJoystickY, 0, static_cast<float> (g)};
-	if (!submitEngineWrites (commands, n))
-	{
-		// Refused whole: the selector goes back to the preset that is really loaded.
-		EditControllerEx1::setParamNormalized (ParamId::kPresets, m_dLoadedPreset);
-		return;
-	}
-	m_dLoadedPreset = normalized;
+	submitEngineWrites (commands, n);
 	for (uint32 p = 0; p < count; ++p)
 		if (present[p])
 			setParamFromController (p, shown[p]);
@@ -294,50 +302,19 @@ void Processor::syncLinkedControls ()
 	}
 }
 
-bool Processor::submitEngineWrites (const EngineCommand* commands, uint32 count)
+void Processor::submitEngineWrites (const EngineCommand* commands, uint32 count)
 {
-	if (!isActive ())
+	if (isActive () && m_pMailbox)
 	{
-		for (uint32 i = 0; i < count; ++i)
-			applyEngineCommand (commands[i]);
-		for (uint32 i = 0; i < count; ++i)
-			refreshShadow (commands[i].kind == EngineCommand::kSetCooked ||
-			                       commands[i].kind == EngineCommand::kSetNormalized
-			                   ? commands[i].position
-			                   : m_uControlCount);
-		publishLatency ();
-		return true;
+		// Taken at the start of the next block, whenever the host calls process again.
+		m_pMailbox->post (commands, count);
+		return;
 	}
-	// The audio thread drains the queue every block; give it a moment when a burst of loads
-	// has filled it, and refuse the load whole if it is not running at all.
-	bool queued = false;
-	for (int waited = 0; waited < 200 && !(queued = m_Commands.pushGroup (commands, count));
-	     ++waited)
-		std::this_thread::sleep_for (std::chrono::milliseconds (1));
-	if (!queued)
-		return false;
-	// What the engine will hold once the audio thread has taken the writes: a project saved in
-	// between must already have it.
 	for (uint32 i = 0; i < count; ++i)
-	{
-		const EngineCommand& c = commands[i];
-		switch (c.kind)
-		{
-			case EngineCommand::kSetCooked:
-			case EngineCommand::kSetNormalized:
-				if (const CEngineControl* r = m_pPlugIn->m_Controls.get (c.position))
-				{
-					const float v =
-					    CPlugIn::storedValue (*r, c.value, c.kind == EngineCommand::kSetNormalized);
-					if (!std::isnan (v))
-						m_pShadow[c.position].store (v, std::memory_order_relaxed);
-				}
-				break;
-			case EngineCommand::kJoystickX: m_fShadowJoystickX.store (c.value); break;
-			case EngineCommand::kJoystickY: m_fShadowJoystickY.store (c.value); break;
-		}
-	}
-	return true;
+		applyEngineCommand (commands[i]);
+	for (uint32 i = 0; i < count; ++i)
+		refreshShadow (m_pMailbox ? m_pMailbox->slotOf (commands[i]) : m_uControlCount);
+	publishLatency ();
 }
 
 void Processor::applyEngineCommand (const EngineCommand& command)
@@ -355,12 +332,41 @@ void Processor::applyEngineCommand (const EngineCommand& command)
 	}
 }
 
-void Processor::refreshShadow (uint32 position)
+bool Processor::storedValue (const EngineCommand& command, float& value) const
 {
-	if (position < m_uControlCount)
+	switch (command.kind)
 	{
-		m_pShadow[position].store (m_pPlugIn->getControlValue (position),
-		                           std::memory_order_relaxed);
+		case EngineCommand::kSetCooked:
+		case EngineCommand::kSetNormalized:
+		{
+			const CEngineControl* r = m_pPlugIn->m_Controls.get (command.position);
+			if (!r)
+				return false;
+			value = CPlugIn::storedValue (*r, command.value,
+			                              command.kind == EngineCommand::kSetNormalized);
+			return !std::isnan (value);
+		}
+		case EngineCommand::kJoystickX:
+		case EngineCommand::kJoystickY: value = command.value; return std::isfinite (value);
+	}
+	return false;
+}
+
+void Processor::storeShadow (uint32 slot, float value)
+{
+	if (slot < m_uControlCount)
+		m_pShadow[slot].store (value, std::memory_order_relaxed);
+	else if (slot == m_uControlCount)
+		m_fShadowJoystickX.store (value, std::memory_order_relaxed);
+	else
+		m_fShadowJoystickY.store (value, std::memory_order_relaxed);
+}
+
+void Processor::refreshShadow (uint32 slot)
+{
+	if (slot < m_uControlCount)
+	{
+		m_pShadow[slot].store (m_pPlugIn->getControlValue (slot), std::memory_order_relaxed);
 		return;
 	}
 	float x = 0, y = 0;

@@ -15,11 +15,16 @@ CAnimKnob::CAnimKnob (const CRect& size, IControlListener* listener, int32_t tag
 
 int32_t CAnimKnob::getFrameIndex () const
 {
-	if (m_value < 0.f || m_heightOfOneImage <= 0 || m_subPixmaps <= 0)
+	// The strip's sizes come from a description file: a frame under one pixel high would make
+	// the division below one by zero.
+	if (!(m_value >= 0.f) || !(m_heightOfOneImage >= 1.0 && m_heightOfOneImage <= 2147483647.0) ||
+	    m_subPixmaps <= 0)
 		return 0;
 	double strip = m_heightOfOneImage * (m_subPixmaps - 1);
 	double v = m_bInverseBitmap ? 1.0 - getValueNormalized () : getValueNormalized ();
 	double y = std::floor (v * strip);
+	if (!(y >= 0.0 && y <= 2147483647.0))
+		return 0;
 	auto iy = static_cast<int32_t> (y);
 	iy -= iy % static_cast<int32_t> (m_heightOfOneImage);
 	return iy / static_cast<int32_t> (m_heightOfOneImage);

@@ -24,7 +24,8 @@ void CVuMeter::setViewSize (const CRect& rect, bool invalidate)
 
 void CVuMeter::draw (CDrawContext* context)
 {
-	if (!m_pOnBitmap)
+	// A LED count from a description file may be anything.
+	if (!m_pOnBitmap || m_nbLed < 1)
 		return;
 	bounceValue ();
 	float newValue = std::max (m_value, m_fMeterOldValue - m_decreaseValue);

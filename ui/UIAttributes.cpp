@@ -1,5 +1,6 @@
 #include "ui/UIAttributes.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace VSTGUI {
@@ -33,7 +34,7 @@ bool UIAttributes::getBooleanAttribute (const std::string& name, bool& value) co
 bool UIAttributes::getIntegerAttribute (const std::string& name, int32_t& value) const
 {
 	double d;
-	if (!getDoubleAttribute (name, d))
+	if (!getDoubleAttribute (name, d) || !(d >= -2147483648.0 && d <= 2147483647.0))
 		return false;
 	value = static_cast<int32_t> (d);
 	return true;
@@ -46,7 +47,8 @@ bool UIAttributes::getDoubleAttribute (const std::string& name, double& value) c
 		return false;
 	char* end = nullptr;
 	double d = std::strtod (v->c_str (), &end);
-	if (end == v->c_str ())
+	// A description is user-editable: "nan" and "inf" are no sizes.
+	if (end == v->c_str () || !std::isfinite (d))
 		return false;
 	value = d;
 	return true;
@@ -65,7 +67,7 @@ bool UIAttributes::getPointAttribute (const std::string& name, double& x, double
 	char* endB = nullptr;
 	double dx = std::strtod (a.c_str (), &endA);
 	double dy = std::strtod (b.c_str (), &endB);
-	if (endA == a.c_str () || endB == b.c_str ())
+	if (endA == a.c_str () || endB == b.c_str () || !std::isfinite (dx) || !std::isfinite (dy))
 		return false;
 	x = dx;
 	y = dy;

@@ -222,20 +222,22 @@ void UIViewFactory::applyAttributeValues (CView* view, const UIAttributes& a,
 	{
 		if (a.getIntegerAttribute ("sub-pixmaps", n))
 			knob->setNumSubPixmaps (n);
-		if (a.getDoubleAttribute ("height-of-one-image", v))
+		// Frames of less than a pixel are no frames.
+		if (a.getDoubleAttribute ("height-of-one-image", v) && v >= 1)
 			knob->setHeightOfOneImage (v);
 		else if (CBitmap* bmp = knob->getDrawBackground ();
 		         bmp && knob->getHeightOfOneImage () <= 0)
 			knob->setHeightOfOneImage (knob->getHeight ());
-		if (knob->getNumSubPixmaps () <= 0 && knob->getHeightOfOneImage () > 0 &&
-		    knob->getDrawBackground ())
+		if (knob->getNumSubPixmaps () <= 0 && knob->getHeightOfOneImage () >= 1 &&
+		    knob->getDrawBackground () &&
+		    knob->getDrawBackground ()->getHeight () / knob->getHeightOfOneImage () < 2147483647.0)
 			knob->setNumSubPixmaps (static_cast<int32_t> (knob->getDrawBackground ()->getHeight () /
 			                                              knob->getHeightOfOneImage ()));
 		if (a.getDoubleAttribute ("angle-start", v))
 			knob->setStartAngle (static_cast<float> (v));
 		if (a.getDoubleAttribute ("angle-range", v))
 			knob->setRangeAngle (static_cast<float> (v));
-		if (a.getDoubleAttribute ("zoom-factor", v))
+		if (a.getDoubleAttribute ("zoom-factor", v) && v >= 0.01 && v <= 1000)
 			knob->setZoomFactor (static_cast<float> (v));
 		if (a.getBooleanAttribute ("inverse-bitmap", b))
 			knob->setInverseBitmap (b);
@@ -266,7 +268,7 @@ void UIViewFactory::applyAttributeValues (CView* view, const UIAttributes& a,
 			else if (*mode == "free click")
 				slider->setMode (CSlider::kFreeClickMode);
 		}
-		if (a.getDoubleAttribute ("zoom-factor", v))
+		if (a.getDoubleAttribute ("zoom-factor", v) && v >= 0.01 && v <= 1000)
 			slider->setZoomFactor (static_cast<float> (v));
 		if (a.getBooleanAttribute ("transparent-handle", b))
 			slider->setDrawTransparentHandle (b);
@@ -280,7 +282,7 @@ void UIViewFactory::applyAttributeValues (CView* view, const UIAttributes& a,
 		}
 		if (a.hasAttribute ("off-bitmap"))
 			meter->setOffBitmap (bitmapAttr (a, "off-bitmap", d));
-		if (a.getIntegerAttribute ("num-led", n))
+		if (a.getIntegerAttribute ("num-led", n) && n >= 1)
 			meter->setNbLed (n);
 		if (const std::string* o = a.getAttributeValue ("orientation"))
 			meter->setStyle (*o == "horizontal" ? CVuMeter::kHorizontal : CVuMeter::kVertical);

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 namespace Ferrowind::Host {
 
 using namespace Steinberg;
@@ -30,8 +32,13 @@ std::string stem (const std::string& path)
 
 } // namespace
 
-std::string PluginModule::resolveBinary (const std::string& path)
+std::string PluginModule::resolveBinary (const std::string& requested)
 {
+	// dlopen looks a name without a slash up on the loader's search path, not in the current
+	// folder: "Amp.so" would miss the file beside the user and "libm.so.6" load the system's.
+	std::error_code error;
+	const std::filesystem::path absolute = std::filesystem::absolute (requested, error);
+	const std::string path = error ? requested : absolute.string ();
 	if (!isDirectory (path))
 		return path;
 	std::string base = path;

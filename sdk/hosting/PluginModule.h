@@ -18,8 +18,9 @@ public:
 	Steinberg::IPluginFactory* factory () const { return m_pFactory; }
 	const std::string& binaryPath () const { return m_Binary; }
 
-	// The binary inside a bundle folder (Contents/<arch>/<name>.so), or the path itself.
-	static std::string resolveBinary (const std::string& path);
+	// The binary inside a bundle folder (Contents/<arch>/<name>.so), or the path itself; always
+	// an absolute path, so that the loader never searches for it.
+	static std::string resolveBinary (const std::string& requested);
 
 private:
 	PluginModule () = default;

@@ -14,14 +14,24 @@ SingleComponentEffect::~SingleComponentEffect () = default;
 
 tresult PLUGIN_API SingleComponentEffect::initialize (FUnknown* context)
 {
-	// Parameters and busses outlive terminate; a second initialize starts from scratch so
-	// that nothing is listed twice.
+	// Hosts may initialize the controller side of a single-component effect again; as the SDK's
+	// own components do, that is refused and changes nothing.
+	if (initialized)
+		return kResultFalse;
+	// Busses outlive terminate; an initialize after terminate starts from scratch so that
+	// nothing is listed twice.
 	parameters.removeAll ();
 	removeAllBusses ();
-	return EditControllerEx1::initialize (context);
+	const tresult result = EditControllerEx1::initialize (context);
+	initialized = result == kResultOk;
+	return result;
 }
 
-tresult PLUGIN_API SingleComponentEffect::terminate () { return EditControllerEx1::terminate (); }
+tresult PLUGIN_API SingleComponentEffect::terminate ()
+{
+	initialized = false;
+	return EditControllerEx1::terminate ();
+}
 
 tresult PLUGIN_API SingleComponentEffect::getControllerClassId (TUID)
 {

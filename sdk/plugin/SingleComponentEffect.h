@@ -88,6 +88,7 @@ protected:
 	BusList eventInputs;
 	BusList eventOutputs;
 	bool active = false;
+	bool initialized = false;
 };
 
 } // namespace Vst

@@ -80,6 +80,87 @@ TEST_F (AmpFixture, CabinetSwitchAsksTheHostToRestartForLatency)
 	EXPECT_EQ (plug->processor ()->getLatencySamples (), 508u);
 }
 
+// Whatever the order of switches and reads, a latency the host has not read is announced once
+// since its last read, and nothing is announced while the latency stays at what was read.
+TEST_F (AmpFixture, EveryLatencyTheHostHasNotReadIsAnnounced)
+{
+	// '1' and '0' switch "Cab Sw" on (508 samples) and off (571); 'r' is the host reading.
+	const char* orders[] = {"1",     "10",    "1r0",  "10r1", "1010",    "1r0r1r0",
+	                        "10r10", "11r00", "0r0r", "r1r",  "101r0r1", "0"};
+	for (const char* order : orders)
+	{
+		std::string error;
+		plug = Host::PlugInstance::create (module->factory (), error);
+		ASSERT_TRUE (plug->start (48000, 256, 2));
+		uint32_t read = latency ();
+		uint32_t current = read;
+		bool differed = false; // since the last read
+		plug->handler ().clear ();
+		for (const char* step = order; *step; ++step)
+		{
+			const std::string where =
+			    std::string (order) + " step " + std::to_string (step - order);
+			if (*step == 'r')
+			{
+				read = latency ();
+				EXPECT_EQ (read, current) << where;
+				differed = false;
+				plug->handler ().clear ();
+				continue;
+			}
+			current = *step == '1' ? 508 : 571;
+			differed |= current != read;
+			setParam (kCabSw, *step == '1' ? 1.0 : 0.0);
+			plug->flushParameters ();
+			// The next main-thread call after the block notices the new delay.
+			plug->controller ()->setParamNormalized (kVolume, 0.5);
+			int restarts = 0;
+			for (int32 flags : plug->handler ().restarts ())
+				restarts += (flags & kLatencyChanged) != 0 ? 1 : 0;
+			EXPECT_EQ (restarts, differed ? 1 : 0) << where;
+		}
+	}
+}
+
+// Hosts deactivate on transport stops, rate changes and offline bounces: an instance activated
+// again sounds exactly as a fresh one with the same settings, nothing of the earlier audio
+// playing out.
+TEST_F (AmpFixture, ActivatedAgainSoundsLikeAFreshInstance)
+{
+	const struct
+	{
+		double before, after;
+	} cases[] = {{48000, 48000}, {48000, 44100}, {44100, 96000}};
+	const ParamID gain = positionOf ("Gain");
+	const ParamID cab = positionOf ("Cab");
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE (std::to_string (c.before) + " then " + std::to_string (c.after));
+		std::string error;
+		plug = Host::PlugInstance::create (module->factory (), error);
+		ASSERT_TRUE (plug->start (c.before, 256, 2));
+		plug->inputChanges ().set (gain, 0.8);
+		plug->inputChanges ().set (cab, 9.0 / 11.0);
+		render ({guitarLike (8192), guitarLike (8192, c.before, 0.2)});
+		plug->stop ();
+		ASSERT_TRUE (plug->start (c.after, 256, 2));
+		const std::vector<Signal> in = {guitarLike (8192, c.after), Signal (8192, 0.0f)};
+		const auto again = render (in);
+
+		auto fresh = Host::PlugInstance::create (module->factory (), error);
+		ASSERT_TRUE (fresh->start (c.after, 256, 2));
+		fresh->inputChanges ().set (gain, 0.8);
+		fresh->inputChanges ().set (cab, 9.0 / 11.0);
+		fresh->flushParameters ();
+		std::swap (plug, fresh);
+		const auto expected = render (in);
+		std::swap (plug, fresh);
+		EXPECT_GT (peak (expected[0]), 0.01);
+		EXPECT_EQ (again[0], expected[0]);
+		EXPECT_EQ (again[1], expected[1]);
+	}
+}
+
 TEST_F (AmpFixture, BypassIsTheInputDelayedByTheLatency)
 {
 	ASSERT_TRUE (plug->start (48000, 256, 2));
@@ -149,6 +230,42 @@ TEST_F (AmpFixture, StereoMonoAndChannelRouting)
 			EXPECT_EQ (out[side], expected)
 			    << "mode " << c.stereoMono << "/" << c.leftRight << " side " << side;
 		}
+	}
+}
+
+// Each meter reports the peak magnitude of its block, even when the block's last frame is
+// silent, as in any signal whose period divides the block.
+TEST_F (AmpFixture, MetersReportTheBlocksPeak)
+{
+	constexpr int kBlock = 256;
+	ASSERT_TRUE (plug->start (48000, kBlock, 2));
+	const int frames = 16 * kBlock;
+	Signal l = guitarLike (frames), r = guitarLike (frames, 48000, 0.2);
+	for (int i = kBlock - 1; i < frames; i += kBlock)
+		l[i] = r[i] = 0.0f;
+	const auto out = render ({l, r}, kBlock);
+
+	// The input meters show the input times the trim (1) and 1.4.
+	auto blockPeak = [&] (const Signal& s, double scale) {
+		float p = 0.0f;
+		for (int i = frames - kBlock; i < frames; ++i)
+			p = std::max (p, std::fabs (static_cast<float> (scale * double (s[i]))));
+		return std::min (p, 1.0f);
+	};
+	const struct
+	{
+		ParamID id;
+		float expected;
+	} meters[] = {{positionOf ("InL"), blockPeak (l, 1.4)},
+	              {positionOf ("InR"), blockPeak (r, 1.4)},
+	              {positionOf ("OutL"), blockPeak (out[0], 1.0)},
+	              {positionOf ("OutR"), blockPeak (out[1], 1.0)}};
+	for (const auto& m : meters)
+	{
+		ParamValue v = -1;
+		ASSERT_TRUE (plug->outputChanges ().lastValue (m.id, v));
+		EXPECT_GT (m.expected, 0.01f);
+		EXPECT_NEAR (v, m.expected, 1e-6) << m.id;
 	}
 }
 

@@ -111,7 +111,7 @@ TEST_F (AmpFixture, DamagedChunksChangeNothing)
 	const float nan = std::numeric_limits<float>::quiet_NaN ();
 	struct Case
 	{
-		const char* what;
+		std::string what;
 		std::vector<char> chunk;
 	} cases[] = {
 	    {"truncated in the controls", std::vector<char> (altered.begin (), altered.begin () + 100)},
@@ -123,6 +123,13 @@ TEST_F (AmpFixture, DamagedChunksChangeNothing)
 	auto withNan = altered;
 	std::memcpy (withNan.data () + 8 + 1 * 4, &nan, 4);
 	all.push_back ({"a float that is not a number", withNan});
+	// Layouts of a later version are not guessed at.
+	for (uint64 version : {uint64 (2), uint64 (0x100), ~uint64 (0)})
+	{
+		auto newer = altered;
+		std::memcpy (newer.data (), &version, 8);
+		all.push_back ({"version " + std::to_string (version), newer});
+	}
 	auto badIndex = altered;
 	const uint32 thirteen = 13;
 	std::memcpy (badIndex.data () + offsetOf (kCab), &thirteen, 4); // "Cab" has 12 entries
@@ -160,6 +167,39 @@ TEST_F (AmpFixture, AStateSavedRightAfterALoadHoldsTheLoad)
 	plug->controller ()->setParamNormalized (ParamId::kPresets, 4.0 / 12.0);
 	plug->saveState (saved);
 	EXPECT_EQ (field<uint32> (saved, offsetOf (kGuitarType)), 1u);
+}
+
+// Some hosts keep a plug-in active while the transport is paused and call process no more:
+// loads then wait for the next block, and are never refused however many come.
+TEST_F (AmpFixture, LoadsWhileActiveAndNotProcessingAreNeverRefused)
+{
+	ASSERT_TRUE (plug->start (48000, 128, 2));
+	plug->processor ()->setProcessing (false);
+	std::vector<char> plain, moved;
+	plug->saveState (plain);
+	moved = plain;
+	moved[8 + 3] = 0x3E;        // Gain
+	moved[offsetOf (kCab)] = 9; // "C1x10"
+	for (int i = 0; i < 3000; ++i)
+	{
+		if (i % 100 == 50)
+			plug->controller ()->setParamNormalized (ParamId::kPresets, 4.0 / 12.0);
+		const auto& chunk = i % 2 ? moved : plain;
+		ASSERT_EQ (plug->loadState (chunk.data (), chunk.size ()), kResultOk) << "load " << i;
+	}
+	std::vector<char> saved;
+	plug->saveState (saved);
+	EXPECT_EQ (saved, moved);
+	// The engine takes the last load when processing resumes.
+	plug->processor ()->setProcessing (true);
+	plug->flushParameters ();
+	std::vector<float> in (128, 0.0f), out (128);
+	const float* ip[2] = {in.data (), in.data ()};
+	float* op[2] = {out.data (), out.data ()};
+	plug->process (ip, op, 128);
+	plug->saveState (saved);
+	EXPECT_EQ (saved, moved);
+	EXPECT_EQ (plug->controller ()->getParamNormalized (kCab), 9.0 / 11.0);
 }
 
 TEST_F (AmpFixture, FactoryPresetMovesEngineAndParameters)

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -74,6 +75,54 @@ TEST_F (PluginFixture, PresetAndStateLoadsWhileProcessing)
 	std::vector<char> last;
 	ASSERT_TRUE (plug->saveState (last));
 	EXPECT_EQ (last, moved);
+}
+
+// Automation and preset loads both move "Gain": whichever reaches the engine last is what a
+// saved project holds. Every block automates Gain to the same value after the loads it takes,
+// so once a block has run after a load, the saved Gain is the automated one.
+TEST_F (PluginFixture, SavedStateHoldsWhatTheEngineStoredLast)
+{
+	constexpr int32 kFrames = 32;
+	ASSERT_TRUE (plug->start (48000, kFrames, 2));
+	const ParamID gain = positionOf ("Gain");
+	std::atomic<bool> stop {false};
+	std::atomic<int> blocks {0};
+	std::thread audio ([&] {
+		std::vector<float> in (kFrames, 0.1f), out (kFrames);
+		const float* inputs[2] = {in.data (), in.data ()};
+		float* outputs[2] = {out.data (), out.data ()};
+		while (!stop.load ())
+		{
+			plug->inputChanges ().set (gain, 1.0);
+			plug->process (inputs, outputs, kFrames);
+			blocks.fetch_add (1);
+		}
+	});
+
+	auto savedGain = [&] {
+		std::vector<char> saved;
+		EXPECT_TRUE (plug->saveState (saved));
+		float value = 0;
+		std::memcpy (&value, saved.data () + 8 + 4 * gain, 4);
+		return value;
+	};
+	while (blocks.load () < 2)
+		std::this_thread::yield ();
+	const float automated = savedGain ();
+
+	IEditController* controller = plug->controller ();
+	for (int round = 0; round < 300; ++round)
+	{
+		controller->setParamNormalized (ParamId::kPresets,
+		                                (round % kPresetCount) / double (kPresetCount - 1));
+		// One block may have begun before the load; the one after it takes the load first.
+		const int seen = blocks.load ();
+		while (blocks.load () < seen + 2)
+			std::this_thread::yield ();
+		ASSERT_EQ (savedGain (), automated) << "round " << round;
+	}
+	stop = true;
+	audio.join ();
 }
 
 } // namespace

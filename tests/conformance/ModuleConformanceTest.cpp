@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace Ferrowind::Test {
 namespace {
@@ -177,6 +178,44 @@ TEST_F (PluginFixture, ParameterDisplayFollowsPrecisionAndLists)
 	EXPECT_EQ (toUtf8 (text), "-\xE2\x88\x9E");
 }
 
+// What a host passes from a value field reaches every parameter class the module uses: numbers
+// outside the range are taken as its ends, anything that is not a finite number is refused.
+TEST_F (PluginFixture, TypedValuesAreFiniteNumbersWithinTheRange)
+{
+	IEditController* controller = plug->controller ();
+	// The interface takes the text as a writable string.
+	std::u16string buffer;
+	auto typed = [&buffer] (const char* text) {
+		buffer.assign (text, text + std::strlen (text));
+		return reinterpret_cast<TChar*> (buffer.data ());
+	};
+	for (const HostParameter& row : hostParameters ())
+	{
+		SCOPED_TRACE (row.title);
+		for (const char* text : {"", "nan", "inf", "-inf", "1 volt"})
+		{
+			ParamValue n = -7;
+			EXPECT_NE (controller->getParamValueByString (row.id, typed (text), n), kResultOk)
+			    << text;
+			EXPECT_EQ (n, -7) << text;
+		}
+		if (row.flags & (HostFlag::kIsReadOnly | HostFlag::kIsList))
+			continue;
+		const struct
+		{
+			const char* text;
+			double normalized;
+		} ends[] = {{"-1e9", 0.0}, {"1e9", 1.0}};
+		for (const auto& end : ends)
+		{
+			ParamValue n = -7;
+			ASSERT_EQ (controller->getParamValueByString (row.id, typed (end.text), n), kResultOk)
+			    << end.text;
+			EXPECT_NEAR (n, end.normalized, 1e-6) << end.text;
+		}
+	}
+}
+
 TEST_F (PluginFixture, BussesAndArrangements)
 {
 	IComponent* component = plug->component ();
@@ -243,6 +282,50 @@ TEST_F (PluginFixture, InitializeAndTerminateTwice)
 	ASSERT_EQ (component->initialize (host), kResultOk);
 	EXPECT_EQ (plug->controller ()->getParameterCount (), 70);
 	ASSERT_EQ (component->terminate (), kResultOk);
+}
+
+// Hosts may initialize the controller side of a single-component effect again, without a
+// terminate: refused, and the instance keeps its one full set of parameters, busses and units.
+TEST_F (PluginFixture, InitializeAgainWithoutTerminateChangesNothing)
+{
+	auto snapshot = [this] {
+		std::vector<std::string> rows;
+		IEditController* controller = plug->controller ();
+		for (int32 i = 0; i < controller->getParameterCount (); ++i)
+		{
+			ParameterInfo info {};
+			controller->getParameterInfo (i, info);
+			rows.push_back (std::to_string (info.id) + " " + toUtf8 (info.title));
+		}
+		IComponent* component = plug->component ();
+		for (MediaType type : {kAudio, kEvent})
+			for (BusDirection direction : {kInput, kOutput})
+				rows.push_back ("busses " +
+				                std::to_string (component->getBusCount (type, direction)));
+		FUnknownPtr<IUnitInfo> units (controller);
+		rows.push_back ("units " + std::to_string (units->getUnitCount ()));
+		rows.push_back ("lists " + std::to_string (units->getProgramListCount ()));
+		return rows;
+	};
+	const auto before = snapshot ();
+	ASSERT_EQ (before.size (), 70u + 6u);
+	Steinberg::Vst::HostApplication other;
+	FUnknown* through[] = {plug->component (), plug->controller ()};
+	for (FUnknown* side : through)
+	{
+		FUnknownPtr<IPluginBase> base (side);
+		ASSERT_TRUE (base);
+		EXPECT_EQ (base->initialize (&other), kResultFalse);
+		EXPECT_EQ (snapshot (), before);
+	}
+	// Still a working instance.
+	ASSERT_TRUE (plug->start (48000, 64, 1));
+	std::vector<float> in (64, 0.25f), out (64, 0.0f);
+	const float* ip = in.data ();
+	float* op = out.data ();
+	for (int block = 0; block < 40; ++block)
+		ASSERT_EQ (plug->process (&ip, &op, 64), kResultOk);
+	EXPECT_NE (out[63], 0.0f);
 }
 
 TEST_F (PluginFixture, MidiControllerMapping)

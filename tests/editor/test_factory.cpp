@@ -11,6 +11,7 @@
 
 #include "ui/CAnimKnob.h"
 #include "ui/COptionMenu.h"
+#include "ui/CPlatform.h"
 #include "ui/CVSTGUITimer.h"
 #include "ui/UIAttributes.h"
 #include "ui/UIDescription.h"
@@ -155,6 +156,63 @@ TEST (CustomViewFactory, MeterNamesBuildMetersWithTheirRecordsDetector)
 	ASSERT_NE (meter, nullptr);
 	EXPECT_EQ (meter->m_Detector.m_fRate, 44100.f);
 	EXPECT_EQ (meter->m_Detector.m_fAttackCoef, 0.f);
+}
+
+// The description file is user-editable: a number in a view name or attribute that the meter
+// cannot draw with leaves its default (or, for the LED count, builds no meter), and whatever
+// was built draws without a fault.
+TEST (CustomViewFactory, MeterNumbersOutOfRangeKeepTheDefaults)
+{
+	FactoryFixture f;
+	const char* names[] = {
+	    "AnalogMeterView_H0.5_Z10", "AnalogMeterView_H0_Z10",    "AnalogMeterView_H-3_Z10",
+	    "AnalogMeterView_Hnan_Z10", "AnalogMeterView_Hinf_Z10",  "AnalogMeterView_H1e300_Z10",
+	    "AnalogMeterView_H_Z10",    "AnalogMeterView_H30px_Z10", "AnalogMeterView_H30_Znan",
+	    "AnalogMeterView_H30_Z-1",  "AnalogMeterView_H30_Z1e30", "InvertedAnalogMeterView_H0.2_Z0"};
+	auto offscreen = CPlatform::createOffscreen (17, 85);
+	for (const char* name : names)
+	{
+		double h = -1, z = -1;
+		EXPECT_FALSE (CCustomViewNames::analogGeometry (name, h, z)) << name;
+		EXPECT_EQ (h, -1) << name;
+		auto view = f.create (name, meterAttributes ());
+		auto* meter = dynamic_cast<CVuMeterEx*> (view.get ());
+		ASSERT_NE (meter, nullptr) << name;
+		EXPECT_EQ (meter->m_dImageHeight, 65) << name;
+		EXPECT_EQ (meter->m_dZeroPoint, 52) << name;
+		for (float v : {0.f, 0.5f, 1.f})
+		{
+			meter->setValue (v);
+			meter->draw (&offscreen->getContext ());
+		}
+	}
+	double h = 0, z = 0;
+	EXPECT_TRUE (CCustomViewNames::analogGeometry ("AnalogMeterView_H30.5_Z0", h, z));
+	EXPECT_EQ (h, 30.5);
+	EXPECT_EQ (z, 0);
+
+	// The LED count divides the strip; the analog meter also counts its sub-images with it.
+	for (const char* leds : {"0", "-4", "0.5", "nan", "inf", "1e12", "many"})
+	{
+		UIAttributes a = meterAttributes ();
+		a.setAttribute ("num-led", leds);
+		EXPECT_EQ (f.create ("MeterView", a), nullptr) << leds;
+		EXPECT_EQ (f.create ("AnalogMeterView_H30_Z10", a), nullptr) << leds;
+	}
+	// Geometry set directly is checked again when drawn.
+	auto view = f.create ("AnalogMeterView", meterAttributes ());
+	auto* meter = dynamic_cast<CVuMeterEx*> (view.get ());
+	ASSERT_NE (meter, nullptr);
+	const double geometries[][3] = {{0.5, 80, 52}, {65, 0, 52}, {65, 80, NAN}, {1e300, 80, 52}};
+	for (const auto& g : geometries)
+	{
+		meter->m_dImageHeight = g[0];
+		meter->m_dImageCount = g[1];
+		meter->m_dZeroPoint = g[2];
+		meter->m_bInverted = !meter->m_bInverted;
+		meter->setValue (0.7f);
+		meter->draw (&offscreen->getContext ());
+	}
 }
 
 TEST (CustomViewFactory, UnknownOrIncompleteNamesGoToTheEngine)

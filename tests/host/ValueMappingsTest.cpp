@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace Rave2RAV3 {
 namespace {
@@ -76,6 +78,98 @@ TEST (PeakParameter, ShowsDecibelsAndRefusesText)
 	EXPECT_EQ (s[2], 0);
 	double n = 0;
 	EXPECT_FALSE (meter.fromString (Steinberg::UString128 ("-3"), n));
+}
+
+// Typed text, as hosts pass it from a value field, for every parameter class the host creates:
+// a finite number, with the parameter's own units at most, taken as the nearer end of the range
+// when outside it; everything else is refused and leaves the value alone.
+TEST (TypedValues, StrictNumbersClampedToTheRange)
+{
+	using Steinberg::UString128;
+	LogParameter log (UString128 ("Level"), 1, UString128 ("dB"), 10.0, 110.0, 60.0, 0, 1, 0);
+	VoltOctaveParameter volt (UString128 ("TS Freq"), 2, UString128 ("Hz"), 80.0, 3500.0, 420.0, 0,
+	                          1, 0);
+	VoltOctaveParameter gain (UString128 ("Gain"), 3, nullptr, 0.02, 1.0, 0.5, 0, 1, 0);
+	LinearParameter linear (UString128 ("MHP Freq"), 4, UString128 ("Hz"), 50.0, 350.0, 115.0, 0, 1,
+	                        0);
+	LinearParameter bipolar (UString128 ("Push 2"), 5, UString128 (""), -5.0, 5.0, 5.0, 0, 1, 0);
+	enum Expect
+	{
+		kRefused,
+		kValue, // the typed number itself
+		kMin,
+		kMax,
+	};
+	struct Case
+	{
+		Steinberg::Vst::Parameter* parameter;
+		double min, max;
+		const char* text;
+		Expect expect;
+		double value;
+	} cases[] = {
+	    {&log, 10, 110, "60", kValue, 60},
+	    {&log, 10, 110, " 42.5 dB ", kValue, 42.5},
+	    {&log, 10, 110, "-1", kMin, 0},
+	    {&log, 10, 110, "1e9", kMax, 0},
+	    {&log, 10, 110, "60 Hz", kRefused, 0},
+	    {&volt, 80, 3500, "420", kValue, 420},
+	    {&volt, 80, 3500, "420 Hz", kValue, 420},
+	    {&volt, 80, 3500, "420hz", kValue, 420},
+	    {&volt, 80, 3500, "420 kHz", kRefused, 0},
+	    {&volt, 80, 3500, "3500", kMax, 0},
+	    {&volt, 80, 3500, "99999", kMax, 0},
+	    {&volt, 80, 3500, "0", kMin, 0},
+	    {&gain, 0.02, 1, "0,3", kValue, 0.3},
+	    {&gain, 0.02, 1, "+0.3", kValue, 0.3},
+	    {&gain, 0.02, 1, "-1", kMin, 0},
+	    {&gain, 0.02, 1, "1", kMax, 0},
+	    {&gain, 0.02, 1, "0.3 Hz", kRefused, 0},
+	    {&linear, 50, 350, "115 Hz", kValue, 115},
+	    {&linear, 50, 350, "-1e300", kMin, 0},
+	    {&linear, 50, 350, "351", kMax, 0},
+	    {&bipolar, -5, 5, "-2.5", kValue, -2.5},
+	    {&bipolar, -5, 5, "12abc", kRefused, 0},
+	    {&bipolar, -5, 5, "1e400", kRefused, 0},
+	};
+	const char* neverNumbers[] = {"",     "   ", "nan", "NaN",  "inf", "-inf", "infinity",
+	                              "loud", "-",   "1e",  "0x10", "--1", "1 2"};
+	std::vector<Case> all (std::begin (cases), std::end (cases));
+	for (Steinberg::Vst::Parameter* p :
+	     std::initializer_list<Steinberg::Vst::Parameter*> {&log, &volt, &gain, &linear, &bipolar})
+		for (const char* text : neverNumbers)
+			all.push_back ({p, 0, 0, text, kRefused, 0});
+
+	for (const Case& c : all)
+	{
+		const std::string what =
+		    text (c.parameter->getInfo ().title) + " \"" + std::string (c.text) + "\"";
+		double n = -7;
+		const bool accepted = c.parameter->fromString (UString128 (c.text), n);
+		ASSERT_EQ (accepted, c.expect != kRefused) << what;
+		if (!accepted)
+		{
+			EXPECT_EQ (n, -7) << what;
+			continue;
+		}
+		ASSERT_TRUE (n >= 0.0 && n <= 1.0) << what << ": " << n;
+		const double plain = c.parameter->toPlain (n);
+		const double expected = c.expect == kValue ? c.value : (c.expect == kMin ? c.min : c.max);
+		EXPECT_NEAR (plain, expected, 1e-4 * (c.max - c.min)) << what;
+	}
+
+	// Lists take one of their entries exactly; a meter takes nothing.
+	Steinberg::Vst::StringListParameter list (UString128 ("Cab Sw"), 6);
+	list.appendString (UString128 ("OFF"));
+	list.appendString (UString128 ("ON"));
+	PeakParameter meter (2, 51, UString128 ("InL"));
+	double n = -7;
+	ASSERT_TRUE (list.fromString (UString128 ("ON"), n));
+	EXPECT_EQ (n, 1.0);
+	for (const char* text : {"", "nan", "1", "on", "ONE"})
+		EXPECT_FALSE (list.fromString (UString128 (text), n)) << text;
+	for (const char* text : {"", "nan", "-6", "0.5"})
+		EXPECT_FALSE (meter.fromString (UString128 (text), n)) << text;
 }
 
 TEST (Tapers, HostValueToFractionAndPresetInverse)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace Ferrowind::Test {
 namespace {
 
@@ -36,6 +38,8 @@ TEST (RenderErrors, EachBadInputHasItsExitCodeAndLeavesNoOutput)
 	}
 	writeBytes (dir.path ("short.bin"),
 	            std::vector<char> (100, 0)); // a chunk cut off in the controls
+	writeBytes (dir.path ("huge.bin"), std::vector<char> (1 << 20, 0));
+	std::filesystem::create_directory (dir.path ("folder.bin"));
 	const auto before = dir.list ();
 
 	const struct
@@ -56,6 +60,8 @@ TEST (RenderErrors, EachBadInputHasItsExitCodeAndLeavesNoOutput)
 	    {{"--set", "Cab=A1x13", in, out}, 2, "A1x12"},
 	    {{"--set", "Gain=loud", in, out}, 2, "Gain=loud"},
 	    {{"--set", "Gain=7", in, out}, 2, "out of range"},
+	    {{"--set", "Gain=1.01", in, out}, 2, "out of range (0.02 to 1.00)"},
+	    {{"--set", "Volume=0.049", in, out}, 2, "out of range (0.05 to 1.00)"},
 	    {{"--set", "TS Freq=420 kHz", in, out}, 2, "TS Freq"},
 	    {{"--set", "InL=0.5", in, out}, 2, "read-only"},
 	    {{"--preset", "Factory Presett", in, out}, 2, "\"Factory Preset\""},
@@ -73,6 +79,9 @@ TEST (RenderErrors, EachBadInputHasItsExitCodeAndLeavesNoOutput)
 	    {{"--state", dir.path ("missing.bin"), in, out}, 3, "missing.bin"},
 	    {{"--state", dir.path ("foreign.vstpreset"), in, out}, 3, "foreign.vstpreset"},
 	    {{"--state", dir.path ("short.bin"), in, out}, 3, "short.bin"},
+	    {{"--state", dir.path ("folder.bin"), in, out}, 2, "folder.bin: not a regular file"},
+	    {{"--state", "/dev/zero", in, out}, 2, "/dev/zero: not a regular file"},
+	    {{"--state", dir.path ("huge.bin"), in, out}, 2, "huge.bin: larger than"},
 	    {{"--list-presets", "--save-state", out}, 2, "--save-state"},
 	    {{"--plugin", dir.path ("none.vst3"), in, out}, 4, "none.vst3"},
 	    {{"--plugin", dir.path ("broken.so"), in, out}, 4, "broken.so"},

@@ -3,12 +3,16 @@
 #include "tests/common/HostParameters.h"
 #include "tests/render/RenderTestSupport.h"
 
+#include "sdk/hosting/PluginModule.h"
+
 #include "public.sdk/source/common/memorystream.h"
 #include "public.sdk/source/vst/vstpresetfile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace Ferrowind::Test {
@@ -154,6 +158,58 @@ TEST (RenderQuery, DumpStateFollowsPresetAndSettings)
 	const auto bypassed = dumpState (dir, {"--set", "Bypass=1"}, "bypass.bin");
 	ASSERT_EQ (bypassed.size (), kChunkSize);
 	EXPECT_EQ (bypassed[kBypassOffset], 1);
+}
+
+// Each control's documented minimum and maximum, typed as documented, are settings the tool
+// takes, whatever the taper makes of them.
+TEST (RenderQuery, EveryDocumentedEndOfARangeIsAccepted)
+{
+	TempDir dir;
+	for (bool top : {false, true})
+	{
+		std::vector<std::string> args;
+		for (const ControlRow& c : kControls)
+		{
+			if (c.type == ControlType::Unsigned)
+				continue;
+			char value[32];
+			std::snprintf (value, sizeof value, "%g", double (top ? c.max : c.min));
+			args.insert (args.end (), {"--set", std::string (c.name) + "=" + value});
+		}
+		const auto chunk = dumpState (dir, args, top ? "top.bin" : "bottom.bin");
+		ASSERT_EQ (chunk.size (), kChunkSize);
+		for (uint32_t p = 0; p < kControlCount; ++p)
+		{
+			const ControlRow& c = kControls[p];
+			const double end = top ? c.max : c.min;
+			if (c.type == ControlType::Float)
+			{
+				EXPECT_NEAR (floatAt (chunk, controlOffset (p)), end, 1e-3 * std::max (1.0, end))
+				    << c.name;
+			}
+			else if (c.type == ControlType::Int)
+			{
+				EXPECT_EQ (static_cast<int32_t> (u32At (chunk, controlOffset (p))), int32_t (end))
+				    << c.name;
+			}
+		}
+	}
+}
+
+// A module named without a folder is the file in the current folder, never one the loader
+// would find on its search path.
+TEST (RenderQuery, PlugInWithoutAFolderIsTheFileHere)
+{
+	TempDir dir;
+	writeBytes (dir.path ("Amp.so"), readBytes (Host::PluginModule::resolveBinary (kPlugIn)));
+	const auto here = runTool ({"--plugin", "Amp.so", "--info"}, dir.path ());
+	EXPECT_EQ (here.code, 0) << here.err;
+	EXPECT_NE (here.out.find ("FerrowindV0030"), std::string::npos) << here.out;
+
+	writeBytes (dir.path ("libm.so.6"), {'n', 'o', 't', ' ', 'E', 'L', 'F'});
+	const auto system = runTool ({"--plugin", "libm.so.6", "--info"}, dir.path ());
+	EXPECT_EQ (system.code, 4);
+	EXPECT_NE (system.err.find (dir.path ("libm.so.6")), std::string::npos) << system.err;
 }
 
 std::vector<char> presetFile (const std::vector<char>& state, const Steinberg::FUID& classId)

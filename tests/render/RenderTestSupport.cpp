@@ -22,7 +22,8 @@ namespace Ferrowind::Test {
 
 namespace fs = std::filesystem;
 
-ToolResult runProgram (const std::string& program, const std::vector<std::string>& args)
+ToolResult runProgram (const std::string& program, const std::vector<std::string>& args,
+                       const std::string& folder)
 {
 	TempDir capture;
 	const std::string outPath = capture.path ("stdout");
@@ -34,6 +35,8 @@ ToolResult runProgram (const std::string& program, const std::vector<std::string
 	                                  O_WRONLY | O_CREAT | O_TRUNC, 0644);
 	posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, errPath.c_str (),
 	                                  O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	if (!folder.empty ())
+		posix_spawn_file_actions_addchdir_np (&actions, folder.c_str ());
 	std::vector<char*> argv;
 	argv.push_back (const_cast<char*> (program.c_str ()));
 	for (const auto& a : args)
@@ -56,9 +59,9 @@ ToolResult runProgram (const std::string& program, const std::vector<std::string
 	return result;
 }
 
-ToolResult runTool (const std::vector<std::string>& args)
+ToolResult runTool (const std::vector<std::string>& args, const std::string& folder)
 {
-	return runProgram (FERROWIND_RENDER_TOOL, args);
+	return runProgram (FERROWIND_RENDER_TOOL, args, folder);
 }
 
 TempDir::TempDir ()

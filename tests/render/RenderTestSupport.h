@@ -15,10 +15,12 @@ struct ToolResult
 	std::string err;
 };
 
-// Runs ferrowind-render with `args`; stdout and stderr are captured through files.
-ToolResult runTool (const std::vector<std::string>& args);
+// Runs ferrowind-render with `args`, in `folder` when one is given; stdout and stderr are
+// captured through files.
+ToolResult runTool (const std::vector<std::string>& args, const std::string& folder = {});
 // Any program, for the demo generator and the meter.
-ToolResult runProgram (const std::string& program, const std::vector<std::string>& args);
+ToolResult runProgram (const std::string& program, const std::vector<std::string>& args,
+                       const std::string& folder = {});
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir

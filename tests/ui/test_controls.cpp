@@ -48,6 +48,26 @@ TEST (AnimKnob, FrameIndexFollowsTheNormalizedValue)
 	EXPECT_EQ (knob.getFrameIndex (), 0);
 }
 
+// Strip sizes come from a user-editable description: a frame under a pixel high, or a strip
+// too long to count, shows the first frame instead of dividing by zero or overflowing.
+TEST (AnimKnob, FramesUnderAPixelShowTheFirstFrame)
+{
+	const struct
+	{
+		int32_t subPixmaps;
+		CCoord height;
+	} strips[] = {{80, 0.5}, {80, 0.0}, {80, -3}, {80, NAN}, {80, 1e12}, {1 << 30, 1e6}, {0, 42}};
+	for (const auto& strip : strips)
+	{
+		CAnimKnob knob (CRect (0, 0, 42, 42), nullptr, 0, nullptr, strip.subPixmaps, strip.height);
+		for (float v : {0.f, 0.5f, 1.f})
+		{
+			knob.setValue (v);
+			EXPECT_EQ (knob.getFrameIndex (), 0) << strip.subPixmaps << " x " << strip.height;
+		}
+	}
+}
+
 TEST (AnimKnob, LinearDragWheelAndDefault)
 {
 	LinearEditor editorInterface;

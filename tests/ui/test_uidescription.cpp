@@ -1,6 +1,8 @@
 // The description loader, on the real vuri.uidesc and on small inline descriptions.
+#include "ui/CAnimKnob.h"
 #include "ui/CTextLabel.h"
 #include "ui/CViewContainer.h"
+#include "ui/CVuMeter.h"
 #include "ui/IController.h"
 #include "ui/UIDescription.h"
 
@@ -149,6 +151,40 @@ TEST (UIDescriptionText, InstanceAttributesApplyOverTheTemplates)
 	ASSERT_NE (label, nullptr);
 	EXPECT_EQ (label->getText (), "Hi");
 	EXPECT_EQ (d.createView ("Nope", nullptr), nullptr);
+}
+
+// Numbers a view cannot take ("nan", frames under a pixel, no LEDs) leave its defaults.
+TEST (UIDescriptionText, NumbersAViewCannotTakeLeaveItsDefaults)
+{
+	UIDescription d ("", "");
+	ASSERT_TRUE (d.parseText (R"(<?xml version="1.0"?>
+<vstgui-ui-description version="1">
+  <template name="Main" class="CViewContainer" origin="0, 0" size="200, 100">
+    <view class="CAnimKnob" origin="0, 0" size="42, 42" height-of-one-image="0.5"
+          sub-pixmaps="80" zoom-factor="0"/>
+    <view class="CAnimKnob" origin="nan, 0" size="42, inf" height-of-one-image="nan"/>
+    <view class="CVuMeter" origin="0, 0" size="17, 85" num-led="0"/>
+    <view class="CVuMeter" origin="0, 0" size="17, 85" num-led="1e12"/>
+    <view class="CVuMeter" origin="0, 0" size="17, 85" num-led="-3"/>
+  </template>
+</vstgui-ui-description>)"));
+	std::unique_ptr<CView> view (d.createView ("Main", nullptr));
+	auto* main = dynamic_cast<CViewContainer*> (view.get ());
+	ASSERT_NE (main, nullptr);
+	ASSERT_EQ (main->getNbViews (), 5u);
+	auto* knob = dynamic_cast<CAnimKnob*> (main->getView (0));
+	ASSERT_NE (knob, nullptr);
+	EXPECT_EQ (knob->getHeightOfOneImage (), 0);
+	auto* other = dynamic_cast<CAnimKnob*> (main->getView (1));
+	ASSERT_NE (other, nullptr);
+	EXPECT_EQ (other->getViewSize ().left, 0);
+	EXPECT_EQ (other->getHeightOfOneImage (), 0);
+	for (uint32_t i = 2; i < 5; ++i)
+	{
+		auto* meter = dynamic_cast<CVuMeter*> (main->getView (i));
+		ASSERT_NE (meter, nullptr);
+		EXPECT_EQ (meter->getNbLed (), 100) << i;
+	}
 }
 
 TEST (UIDescriptionText, RejectsWhatIsNotADescription)

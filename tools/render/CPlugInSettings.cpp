@@ -64,6 +64,20 @@ std::string valueText (IEditController& controller, ParamID id, ParamValue norma
 	return Host::toUtf8 (text);
 }
 
+// The number a parameter shows for a normalized value, and the text it shows.
+bool shownNumber (IEditController& controller, ParamID id, ParamValue normalized, std::string& text,
+                  double& value)
+{
+	const std::string shown = trim (valueText (controller, id, normalized));
+	char* end = nullptr;
+	errno = 0;
+	value = std::strtod (shown.c_str (), &end);
+	if (shown.empty () || end == shown.c_str () || errno != 0 || !std::isfinite (value))
+		return false;
+	text = shown;
+	return true;
+}
+
 bool valueFromText (IEditController& controller, ParamID id, const std::string& text,
                     ParamValue& normalized)
 {
@@ -196,12 +210,23 @@ void CPlugInSettings::resolveValue (const ParameterSetting& setting, Host::PlugI
 		                                    (units.empty () ? "" : " (in " + units + ")"));
 	if (info.stepCount > 0 && plain != std::floor (plain))
 		throw CRenderError (kExitUsage, option + ": \"" + setting.title + "\" takes whole numbers");
-	const double low = controller.normalizedParamToPlain (info.id, 0.0);
-	const double high = controller.normalizedParamToPlain (info.id, 1.0);
-	const double slack = 1e-6 * std::max (1.0, std::fabs (high - low));
-	if (plain < std::min (low, high) - slack || plain > std::max (low, high) + slack)
-		throw CRenderError (kExitUsage, option + ": out of range (" + plainText (low) + " to " +
-		                                    plainText (high) + ")");
+	// The range as the parameter shows its ends ("1.00" for Gain), and as its mapping puts them:
+	// a taper that approximates may land a hair inside the ends it shows (0.999971).
+	const double atZero = controller.normalizedParamToPlain (info.id, 0.0);
+	const double atOne = controller.normalizedParamToPlain (info.id, 1.0);
+	double low = std::min (atZero, atOne), high = std::max (atZero, atOne);
+	std::string lowText = plainText (atZero), highText = plainText (atOne);
+	double shownZero = 0, shownOne = 0;
+	if (shownNumber (controller, info.id, 0.0, lowText, shownZero) &&
+	    shownNumber (controller, info.id, 1.0, highText, shownOne))
+	{
+		low = std::min ({low, shownZero, shownOne});
+		high = std::max ({high, shownZero, shownOne});
+	}
+	const double slack = 1e-6 * std::max (1.0, high - low);
+	if (plain < low - slack || plain > high + slack)
+		throw CRenderError (kExitUsage,
+		                    option + ": out of range (" + lowText + " to " + highText + ")");
 	ParamValue normalized = 0;
 	if (!valueFromText (controller, info.id, plainText (plain, true), normalized))
 		throw CRenderError (kExitUsage,

@@ -7,8 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace Ferrowind::Render {
 
@@ -17,15 +17,32 @@ using namespace Steinberg::Vst;
 
 namespace {
 
+// A state chunk, or a .vstpreset holding one, is a few hundred bytes; this leaves room for
+// other plug-ins' states and still refuses a device that never ends.
+constexpr std::uintmax_t kLargestStateFile = 64 * 1024;
+
 std::vector<char> readAll (const std::string& path)
 {
+	namespace fs = std::filesystem;
+	const std::string tooLarge = "--state " + path + ": larger than a state can be (" +
+	                             std::to_string (kLargestStateFile / 1024) + " KiB)";
+	std::error_code error;
+	const fs::file_status status = fs::status (path, error);
+	if (fs::exists (status) && !fs::is_regular_file (status))
+		throw CRenderError (kExitUsage, "--state " + path + ": not a regular file");
+	if (fs::exists (status) && fs::file_size (path, error) > kLargestStateFile)
+		throw CRenderError (kExitUsage, tooLarge);
 	std::ifstream in (path, std::ios::binary);
 	if (!in)
 		throw CRenderError (kExitFile, path + ": " + std::strerror (errno));
-	std::vector<char> bytes ((std::istreambuf_iterator<char> (in)),
-	                         std::istreambuf_iterator<char> ());
+	// Read no further than the limit, should the file grow meanwhile.
+	std::vector<char> bytes (kLargestStateFile + 1);
+	in.read (bytes.data (), static_cast<std::streamsize> (bytes.size ()));
 	if (in.bad ())
 		throw CRenderError (kExitFile, path + ": read error");
+	bytes.resize (static_cast<size_t> (in.gcount ()));
+	if (bytes.size () > kLargestStateFile)
+		throw CRenderError (kExitUsage, tooLarge);
 	return bytes;
 }
 
