@@ -31,9 +31,17 @@ public:
 	int binsPerPartition () const { return m_nBins; }
 
 private:
+	// Keeps the count of non-zero bins of a partition and the end of the live partitions.
+	void countPartitionBin (int part, bool wasZero, bool isZero);
+
 	// Per bin, 6 K doubles: signal real [2K], signal imaginary [2K], partition real [K],
 	// partition imaginary [K].
 	std::unique_ptr<double[]> m_pStore;
+	// Non-zero bins per partition. A partition without any adds exact zeros to the sum, and
+	// the partitions from m_nLiveEnd on are all such: the sum stops there, in steps of four so
+	// that each product still lands in the partial sum it had.
+	std::unique_ptr<int[]> m_pNonZeroBins;
+	int m_nLiveEnd = 0;
 	Complex m_accumulator {0.0, 0.0};
 	int m_nRingSize;
 	int m_nBins;

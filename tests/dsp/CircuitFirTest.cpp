@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <random>
 #include <vector>
 
 using namespace Ferrowind::Dsp;
@@ -298,3 +301,51 @@ TEST (SpectralDelayLine, MatchesRingDefinition)
 }
 
 } // namespace
+
+// Zero partitions are left out of the sum, so the line must notice each partition turning zero
+// or non-zero again, bin by bin: epochs in which a changing set of partitions is silent.
+TEST (SpectralDelayLine, FollowsPartitionsTurningZeroAndBack)
+{
+	using C = std::complex<double>;
+	constexpr int kRing = 2048, kBins = 64, kParts = kRing / kBins;
+	CSpectralDelayLine line (kRing, kBins);
+	std::vector<C> signal (kRing), partition (kRing);
+	std::mt19937 rng (29u);
+	std::uniform_real_distribution<double> d (-1.0, 1.0);
+	// Which partitions are non-zero in each epoch: none, the first half, only the last, every
+	// fifth, all, the first half again.
+	const std::vector<std::function<bool (int)>> epochs = {
+	    [] (int) { return false; },
+	    [] (int k) { return k < kParts / 2; },
+	    [] (int k) { return k == kParts - 1; },
+	    [] (int k) { return k % 5 == 2; },
+	    [] (int) { return true; },
+	    [] (int k) { return k < kParts / 2; },
+	};
+	for (size_t e = 0; e < epochs.size (); ++e)
+	{
+		double worst = 0.0;
+		for (int n = 0; n < 2 * kRing; ++n)
+		{
+			const int q = n % kRing;
+			// The bin stored at slot q / B belongs to partition q / B - 1.
+			const int part = (q / kBins + kParts - 1) % kParts;
+			const C s (d (rng), d (rng));
+			// A live partition keeps some exactly zero bins.
+			const C h = epochs[e](part) && n % 7 != 3 ? C (d (rng), d (rng)) : C (0.0, 0.0);
+			signal[q] = s;
+			partition[q] = h;
+			const int m = q % kBins;
+			C expected = 0.0;
+			for (int k = 0; k < kParts; ++k)
+			{
+				const C S = signal[((q - k * kBins) % kRing + kRing) % kRing];
+				const C P = partition[(kBins + m + k * kBins) % kRing];
+				expected += m == 0 ? C (S.real () * P.real (), S.imag () * P.imag ()) : S * P;
+			}
+			const C got = line.process (q, s, h);
+			worst = std::max (worst, std::abs (got - expected));
+		}
+		EXPECT_LT (worst, 1e-13) << "epoch " << e;
+	}
+}
