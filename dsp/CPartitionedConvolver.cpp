@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 namespace Ferrowind::Dsp {
 
@@ -17,6 +18,8 @@ CPartitionedConvolver::CPartitionedConvolver (int channel, int responseLength, i
   m_pSignalInput (std::make_unique<double[]> (2 * partitionLength)),
   m_pOverlap (std::make_unique<double[]> (partitionLength)),
   m_pOutputSpectrum (std::make_unique<Complex[]> (2 * partitionLength)),
+  // The delay line starts with zero partition spectra: those of zero taps.
+  m_pTransformedTaps (std::make_unique<double[]> (irLength)),
   m_partitionTransform (2 * partitionLength), m_signalTransform (2 * partitionLength),
   m_outputTransform (2 * partitionLength), m_delayLine (irLength, partitionLength)
 {
@@ -54,11 +57,15 @@ void CPartitionedConvolver::processSample (double x)
 	{
 		// DC and Nyquist are real; pack them into bin 0.
 		signalSpectrum[0] = Complex (signalSpectrum[0].real (), signalSpectrum[L].real ());
-		partitionSpectrum[0] = Complex (partitionSpectrum[0].real (), partitionSpectrum[L].real ());
+		if (m_bPartitionTransformed)
+			partitionSpectrum[0] =
+			    Complex (partitionSpectrum[0].real (), partitionSpectrum[L].real ());
 	}
 
-	const Complex a = m_delayLine.process (p - m_nStartOffset + m_nReadOffset, signalSpectrum[p],
-	                                       partitionSpectrum[p]);
+	const int q = p - m_nStartOffset + m_nReadOffset;
+	const Complex a = m_bPartitionTransformed
+	                      ? m_delayLine.process (q, signalSpectrum[p], partitionSpectrum[p])
+	                      : m_delayLine.process (q, signalSpectrum[p]);
 	if (p == 0)
 	{
 		m_pOutputSpectrum[0] = Complex (a.real (), 0.0);
@@ -79,7 +86,14 @@ void CPartitionedConvolver::endBlock ()
 {
 	const int L = m_nBlockLength;
 	const int T = m_nTransformLength;
-	m_partitionTransform.forward (m_pPartitionInput.get ());
+	double* transformed = m_pTransformedTaps.get () + (m_nReadOffset - m_nStartOffset);
+	const double* taps = m_pPartitionInput.get ();
+	m_bPartitionTransformed = std::memcmp (transformed, taps, sizeof (double) * L) != 0;
+	if (m_bPartitionTransformed)
+	{
+		std::copy_n (taps, L, transformed);
+		m_partitionTransform.forward (taps);
+	}
 	m_signalTransform.forward (m_pSignalInput.get ());
 
 	std::copy_n (m_pOutputBlock.get () + L, L, m_pOverlap.get ());

@@ -66,6 +66,11 @@ private:
 	std::unique_ptr<double[]> m_pSignalInput;
 	std::unique_ptr<double[]> m_pOverlap;
 	std::unique_ptr<Complex[]> m_pOutputSpectrum;
+	// The taps of each partition as last transformed. A partition gathered with the same taps
+	// again has the same spectrum, which the delay line already holds: its transform is skipped
+	// and the delay line keeps its partition bins through the next block.
+	std::unique_ptr<double[]> m_pTransformedTaps;
+	bool m_bPartitionTransformed = false;
 	ARFFT m_partitionTransform;
 	ARFFT m_signalTransform;
 	BRFFT m_outputTransform;

@@ -32,6 +32,17 @@ void CSpectralDelayLine::countPartitionBin (int part, bool wasZero, bool isZero)
 CSpectralDelayLine::Complex CSpectralDelayLine::process (int position, Complex signalBin,
                                                          Complex partitionBin)
 {
+	return run (position, signalBin, &partitionBin);
+}
+
+CSpectralDelayLine::Complex CSpectralDelayLine::process (int position, Complex signalBin)
+{
+	return run (position, signalBin, nullptr);
+}
+
+CSpectralDelayLine::Complex CSpectralDelayLine::run (int position, Complex signalBin,
+                                                     const Complex* partitionBin)
+{
 	const int q = position & (m_nRingSize - 1);
 	const int bin = q & (m_nBins - 1);
 	const int slot = q / m_nBins;
@@ -47,11 +58,14 @@ CSpectralDelayLine::Complex CSpectralDelayLine::process (int position, Complex s
 	const int r = (K - slot) & (K - 1);
 	sigRe[r] = sigRe[r + K] = signalBin.real ();
 	sigIm[r] = sigIm[r + K] = signalBin.imag ();
-	const int part = (slot + K - 1) & (K - 1);
-	countPartitionBin (part, partRe[part] == 0.0 && partIm[part] == 0.0,
-	                   partitionBin.real () == 0.0 && partitionBin.imag () == 0.0);
-	partRe[part] = partitionBin.real ();
-	partIm[part] = partitionBin.imag ();
+	if (partitionBin != nullptr)
+	{
+		const int part = (slot + K - 1) & (K - 1);
+		countPartitionBin (part, partRe[part] == 0.0 && partIm[part] == 0.0,
+		                   partitionBin->real () == 0.0 && partitionBin->imag () == 0.0);
+		partRe[part] = partitionBin->real ();
+		partIm[part] = partitionBin->imag ();
+	}
 
 	const double* sr = sigRe + r;
 	const double* si = sigIm + r;

@@ -26,11 +26,14 @@ public:
 
 	// Stores the bins at position q and returns the sum for bin q mod B over all partitions.
 	Complex process (int position, Complex signalBin, Complex partitionBin);
+	// The same, keeping the partition bin stored at q from before.
+	Complex process (int position, Complex signalBin);
 
 	int ringSize () const { return m_nRingSize; }
 	int binsPerPartition () const { return m_nBins; }
 
 private:
+	Complex run (int position, Complex signalBin, const Complex* partitionBin);
 	// Keeps the count of non-zero bins of a partition and the end of the live partitions.
 	void countPartitionBin (int part, bool wasZero, bool isZero);
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace Ferrowind::Dsp;
@@ -183,6 +184,45 @@ TEST (CircuitFir, ResponseChangeMidBlockTakesOverPartitionByPartition)
 			    maxAbsDifference (expected, takeoverReference (x, late, s.irLength, s.L, s.start)),
 			    1e-3);
 		}
+	}
+}
+
+// A partition gathered with the taps it had when last transformed may keep its old spectrum;
+// one gathered with other taps, or with a mix from a change inside its block, may not. Back to
+// the first response halfway through the takeover, and once more after it completed.
+TEST (CircuitFir, ReturnToAnEarlierResponseTakesOverLikeAnyChange)
+{
+	for (const auto& s : kSizes)
+	{
+		const auto a = randomVector (s.N, 41u + s.L);
+		const auto b = randomVector (s.N, 42u + s.L);
+		const int toB = 2 * s.irLength + s.L / 2 + 1;
+		const int backToA = toB + s.irLength / 2 + s.L / 3 + 1;
+		const int toBAgain = backToA + 2 * s.irLength + 2 * s.L + s.L / 4;
+		const int T = toBAgain + 2 * s.irLength + 4 * s.L;
+		const auto x = randomVector (T, 43u + s.L);
+
+		auto fir = makeFir (s, a);
+		std::vector<double> y;
+		int t = 0;
+		for (const auto& [until, next] :
+		     {std::pair (toB, &b), std::pair (backToA, &a), std::pair (toBAgain, &b)})
+		{
+			const auto part = run (*fir, x, t, until);
+			y.insert (y.end (), part.begin (), part.end ());
+			fir->setSynthesisedResponse (next->data (), s.N);
+			t = until;
+		}
+		const auto tail = run (*fir, x, t, T);
+		y.insert (y.end (), tail.begin (), tail.end ());
+
+		const std::vector<ResponseChange> changes = {{0, workingOf (a, s, 1.0)},
+		                                             {toB, workingOf (b, s, 1.0)},
+		                                             {backToA, workingOf (a, s, 1.0)},
+		                                             {toBAgain, workingOf (b, s, 1.0)}};
+		const auto expected = takeoverReference (x, changes, s.irLength, s.L, s.start);
+		EXPECT_LT (maxAbsDifference (y, expected), 1e-13 * s.irLength)
+		    << "N " << s.N << " L " << s.L << " start " << s.start;
 	}
 }
 
