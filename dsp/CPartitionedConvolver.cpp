@@ -44,41 +44,12 @@ void CPartitionedConvolver::resetBuffers ()
 
 void CPartitionedConvolver::processSample (double x)
 {
-	const int L = m_nBlockLength;
 	const int p = m_nPosition;
 	m_pSignalInput[p] = x;
 	// Gathered sample by sample, so a response change shows from the next sample on.
 	m_pPartitionInput[p] = m_pWorking[m_nReadOffset + p];
-	m_pPartitionInput[L + p] = 0.0;
-
-	Complex* signalSpectrum = m_signalTransform.frequencyBuffer ();
-	Complex* partitionSpectrum = m_partitionTransform.frequencyBuffer ();
-	if (p == 0)
-	{
-		// DC and Nyquist are real; pack them into bin 0.
-		signalSpectrum[0] = Complex (signalSpectrum[0].real (), signalSpectrum[L].real ());
-		if (m_bPartitionTransformed)
-			partitionSpectrum[0] =
-			    Complex (partitionSpectrum[0].real (), partitionSpectrum[L].real ());
-	}
-
-	const int q = p - m_nStartOffset + m_nReadOffset;
-	const Complex a = m_bPartitionTransformed
-	                      ? m_delayLine.process (q, signalSpectrum[p], partitionSpectrum[p])
-	                      : m_delayLine.process (q, signalSpectrum[p]);
-	if (p == 0)
-	{
-		m_pOutputSpectrum[0] = Complex (a.real (), 0.0);
-		m_pOutputSpectrum[L] = Complex (a.imag (), 0.0);
-	}
-	else
-	{
-		m_pOutputSpectrum[p] = a;
-		m_pOutputSpectrum[2 * L - p] = std::conj (a);
-	}
-
 	m_nPosition = p + 1;
-	if (m_nPosition == L)
+	if (m_nPosition == m_nBlockLength)
 		endBlock ();
 }
 
@@ -86,6 +57,22 @@ void CPartitionedConvolver::endBlock ()
 {
 	const int L = m_nBlockLength;
 	const int T = m_nTransformLength;
+
+	// The block's spectral sums need only the spectra of the previous block end, so all bins
+	// are summed here in one pass, before the transforms below replace those spectra.
+	Complex* signalSpectrum = m_signalTransform.frequencyBuffer ();
+	Complex* partitionSpectrum = m_partitionTransform.frequencyBuffer ();
+	// DC and Nyquist are real; pack them into bin 0.
+	signalSpectrum[0] = Complex (signalSpectrum[0].real (), signalSpectrum[L].real ());
+	if (m_bPartitionTransformed)
+		partitionSpectrum[0] = Complex (partitionSpectrum[0].real (), partitionSpectrum[L].real ());
+	// The backward transform reads bins 0 .. L only, so the conjugate upper half is not written.
+	Complex* sums = m_pOutputSpectrum.get ();
+	m_delayLine.processBlock (m_nReadOffset - m_nStartOffset, signalSpectrum,
+	                          m_bPartitionTransformed ? partitionSpectrum : nullptr, sums);
+	sums[L] = Complex (sums[0].imag (), 0.0);
+	sums[0] = Complex (sums[0].real (), 0.0);
+
 	double* transformed = m_pTransformedTaps.get () + (m_nReadOffset - m_nStartOffset);
 	const double* taps = m_pPartitionInput.get ();
 	m_bPartitionTransformed = std::memcmp (transformed, taps, sizeof (double) * L) != 0;
@@ -99,7 +86,6 @@ void CPartitionedConvolver::endBlock ()
 	std::copy_n (m_pOutputBlock.get () + L, L, m_pOverlap.get ());
 	m_outputTransform.backward (m_pOutputSpectrum.get ());
 	m_outputTransform.normalize ();
-	std::fill_n (m_pOutputSpectrum.get (), T, Complex (0.0, 0.0));
 
 	const Complex* time = m_outputTransform.timeBuffer ();
 	for (int i = 0; i < T; ++i)

@@ -9,9 +9,11 @@
 namespace Ferrowind::Dsp {
 
 // Per-sample uniformly partitioned FFT convolution with overlap-add, shared by CCircuitFir and
-// CCabConvolver. Latency 2L - 1 samples. One spectral bin is accumulated per input sample and one
-// partition of the working response is transformed per block, round robin, so a changed response
-// takes over partition by partition within irLength / L blocks.
+// CCabConvolver. Latency 2L - 1 samples. The working response is gathered sample by sample and
+// one partition of it is transformed per block, round robin, so a changed response takes over
+// partition by partition within irLength / L blocks, from the sample of the change on. The
+// spectral sums of a block depend only on spectra known when it starts and run in one pass at
+// its end.
 //
 // Taps start .. start + irLength - 1 of the working response are convolved. Input must be finite:
 // a NaN or infinity would stay in the spectral history; the engine guards the chain input.

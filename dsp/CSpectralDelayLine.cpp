@@ -1,8 +1,8 @@
 #include "dsp/CSpectralDelayLine.h"
 
-#include <algorithm>
+#include "dsp/PartitionSum.h"
+
 #include <cassert>
-#include <experimental/simd>
 
 namespace Ferrowind::Dsp {
 
@@ -11,113 +11,152 @@ CSpectralDelayLine::CSpectralDelayLine (int ringSize, int binsPerPartition)
 {
 	assert (binsPerPartition >= 1 && (binsPerPartition & (binsPerPartition - 1)) == 0);
 	assert (ringSize >= binsPerPartition && (ringSize & (ringSize - 1)) == 0);
-	m_pStore = std::make_unique<double[]> (static_cast<std::size_t> (m_nBins) * 6 * m_nSlots);
+	const std::size_t size = static_cast<std::size_t> (m_nRingSize);
+	m_pSignalRe = std::make_unique<double[]> (size);
+	m_pSignalIm = std::make_unique<double[]> (size);
+	m_pPartitionRe = std::make_unique<double[]> (size);
+	m_pPartitionIm = std::make_unique<double[]> (size);
 	m_pNonZeroBins = std::make_unique<int[]> (m_nSlots);
+	m_pChunks = std::make_unique<int[]> (m_nSlots / 4 + 1);
+	m_pSumRe = std::make_unique<double[]> (m_nBins);
+	m_pSumIm = std::make_unique<double[]> (m_nBins);
 }
 
-void CSpectralDelayLine::countPartitionBin (int part, bool wasZero, bool isZero)
+// Slot s of the ring is signal row (K - s) mod K, so that row r + k holds the signal stored k
+// slots ago; the partition stored at slot s is partition s - 1.
+void CSpectralDelayLine::storeSignalBin (int slot, int bin, Complex value)
 {
-	if (wasZero == isZero)
+	const int K = m_nSlots;
+	const std::ptrdiff_t at = static_cast<std::ptrdiff_t> ((K - slot) & (K - 1)) * m_nBins + bin;
+	m_pSignalRe[at] = value.real ();
+	m_pSignalIm[at] = value.imag ();
+}
+
+void CSpectralDelayLine::storePartitionBin (int slot, int bin, Complex value)
+{
+	const int K = m_nSlots;
+	const int part = (slot + K - 1) & (K - 1);
+	const std::ptrdiff_t at = static_cast<std::ptrdiff_t> (part) * m_nBins + bin;
+	const bool wasZero = m_pPartitionRe[at] == 0.0 && m_pPartitionIm[at] == 0.0;
+	const bool isZero = value.real () == 0.0 && value.imag () == 0.0;
+	m_pPartitionRe[at] = value.real ();
+	m_pPartitionIm[at] = value.imag ();
+	if (wasZero != isZero)
+	{
+		const int before = m_pNonZeroBins[part];
+		m_pNonZeroBins[part] = before + (isZero ? -1 : 1);
+		m_bChunksStale = m_bChunksStale || (before == 0) != (m_pNonZeroBins[part] == 0);
+	}
+}
+
+void CSpectralDelayLine::updateChunks ()
+{
+	if (!m_bChunksStale)
 		return;
-	const int before = m_pNonZeroBins[part];
-	m_pNonZeroBins[part] = before + (isZero ? -1 : 1);
-	if ((before == 0) == (m_pNonZeroBins[part] == 0))
-		return;
-	int end = m_nSlots;
-	while (end > 0 && m_pNonZeroBins[end - 1] == 0)
-		--end;
-	m_nLiveEnd = (end + 3) & ~3;
+	m_bChunksStale = false;
+	m_nChunkCount = 0;
+	for (int c = 0; c < m_nSlots / 4; ++c)
+	{
+		const int* n = m_pNonZeroBins.get () + 4 * c;
+		if (n[0] != 0 || n[1] != 0 || n[2] != 0 || n[3] != 0)
+			m_pChunks[m_nChunkCount++] = c;
+	}
+}
+
+CSpectralDelayLine::Complex CSpectralDelayLine::sumBin (int signalRow, int bin) const
+{
+	const int K = m_nSlots;
+	const std::ptrdiff_t B = m_nBins;
+	const double* sr = m_pSignalRe.get () + bin;
+	const double* si = m_pSignalIm.get () + bin;
+	const double* pr = m_pPartitionRe.get () + bin;
+	const double* pi = m_pPartitionIm.get () + bin;
+	auto term = [&] (int k, double& re, double& im) {
+		const std::ptrdiff_t s = ((signalRow + k) & (K - 1)) * B;
+		const std::ptrdiff_t p = k * B;
+		if (bin == 0)
+		{
+			re += sr[s] * pr[p];
+			im += si[s] * pi[p];
+		}
+		else
+		{
+			re += sr[s] * pr[p] - si[s] * pi[p];
+			im += sr[s] * pi[p] + si[s] * pr[p];
+		}
+	};
+	// Fewer than four partitions: one running sum.
+	if (K < 4)
+	{
+		double re = 0.0, im = 0.0;
+		for (int k = 0; k < K; ++k)
+			term (k, re, im);
+		return {re, im};
+	}
+	double re[4] = {}, im[4] = {};
+	for (int c = 0; c < m_nChunkCount; ++c)
+		for (int l = 0; l < 4; ++l)
+			term (4 * m_pChunks[c] + l, re[l], im[l]);
+	return {(re[0] + re[1]) + (re[2] + re[3]), (im[0] + im[1]) + (im[2] + im[3])};
 }
 
 CSpectralDelayLine::Complex CSpectralDelayLine::process (int position, Complex signalBin,
                                                          Complex partitionBin)
 {
-	return run (position, signalBin, &partitionBin);
+	const int q = position & (m_nRingSize - 1);
+	storePartitionBin (q / m_nBins, q & (m_nBins - 1), partitionBin);
+	return process (position, signalBin);
 }
 
 CSpectralDelayLine::Complex CSpectralDelayLine::process (int position, Complex signalBin)
 {
-	return run (position, signalBin, nullptr);
+	const int q = position & (m_nRingSize - 1);
+	const int slot = q / m_nBins;
+	const int bin = q & (m_nBins - 1);
+	storeSignalBin (slot, bin, signalBin);
+	updateChunks ();
+	return sumBin ((m_nSlots - slot) & (m_nSlots - 1), bin);
 }
 
-CSpectralDelayLine::Complex CSpectralDelayLine::run (int position, Complex signalBin,
-                                                     const Complex* partitionBin)
+void CSpectralDelayLine::processBlock (int firstPosition, const Complex* signalBins,
+                                       const Complex* partitionBins, Complex* sums)
 {
-	const int q = position & (m_nRingSize - 1);
-	const int bin = q & (m_nBins - 1);
-	const int slot = q / m_nBins;
+	const int B = m_nBins;
 	const int K = m_nSlots;
-	double* base = m_pStore.get () + static_cast<std::ptrdiff_t> (bin) * 6 * K;
-	double* sigRe = base;
-	double* sigIm = base + 2 * K;
-	double* partRe = base + 4 * K;
-	double* partIm = base + 5 * K;
+	const int q = firstPosition & (m_nRingSize - 1);
+	assert ((q & (B - 1)) == 0);
+	const int slot = q / B;
+	for (int bin = 0; bin < B; ++bin)
+		storeSignalBin (slot, bin, signalBins[bin]);
+	if (partitionBins != nullptr)
+		for (int bin = 0; bin < B; ++bin)
+			storePartitionBin (slot, bin, partitionBins[bin]);
+	updateChunks ();
 
-	// Slot s of the ring is signal index (K - s) mod K here, so that index r + k holds the
-	// signal stored k slots ago; the partition stored at slot s is partition s - 1.
-	const int r = (K - slot) & (K - 1);
-	sigRe[r] = sigRe[r + K] = signalBin.real ();
-	sigIm[r] = sigIm[r + K] = signalBin.imag ();
-	if (partitionBin != nullptr)
+	const int row = (K - slot) & (K - 1);
+	int done = 0;
+	if (K >= 4)
 	{
-		const int part = (slot + K - 1) & (K - 1);
-		countPartitionBin (part, partRe[part] == 0.0 && partIm[part] == 0.0,
-		                   partitionBin->real () == 0.0 && partitionBin->imag () == 0.0);
-		partRe[part] = partitionBin->real ();
-		partIm[part] = partitionBin->imag ();
+		const PartitionSumBlock block {m_pSignalRe.get (),
+		                               m_pSignalIm.get (),
+		                               m_pPartitionRe.get (),
+		                               m_pPartitionIm.get (),
+		                               m_pChunks.get (),
+		                               m_nChunkCount,
+		                               row,
+		                               K - 1,
+		                               B,
+		                               m_pSumRe.get (),
+		                               m_pSumIm.get ()};
+		done = B - B % kPartitionSumsSse2Width;
+		partitionSumsSse2 (block, done);
 	}
-
-	const double* sr = sigRe + r;
-	const double* si = sigIm + r;
-	// Four partial sums per part in two-lane vectors: the products of the one-by-one sum,
-	// reassociated. A partial sum starts at +0 and so never becomes -0: adding the zero
-	// products of the partitions past the live end would leave it as it is.
-	using V = std::experimental::fixed_size_simd<double, 2>;
-	constexpr auto ua = std::experimental::element_aligned;
-	V re0 = 0.0, re1 = 0.0, im0 = 0.0, im1 = 0.0;
-	const int K4 = K & ~3;
-	const int kEnd = std::min (K4, m_nLiveEnd);
-	int k = 0;
-	if (bin == 0)
-	{
-		for (; k < kEnd; k += 4)
-		{
-			re0 += V (sr + k, ua) * V (partRe + k, ua);
-			re1 += V (sr + k + 2, ua) * V (partRe + k + 2, ua);
-			im0 += V (si + k, ua) * V (partIm + k, ua);
-			im1 += V (si + k + 2, ua) * V (partIm + k + 2, ua);
-		}
-	}
-	else
-	{
-		for (; k < kEnd; k += 4)
-		{
-			const V s0 (sr + k, ua), s1 (sr + k + 2, ua), t0 (si + k, ua), t1 (si + k + 2, ua);
-			const V p0 (partRe + k, ua), p1 (partRe + k + 2, ua), q0 (partIm + k, ua),
-			    q1 (partIm + k + 2, ua);
-			re0 += s0 * p0 - t0 * q0;
-			re1 += s1 * p1 - t1 * q1;
-			im0 += s0 * q0 + t0 * p0;
-			im1 += s1 * q1 + t1 * p1;
-		}
-	}
-	double re = (re0[0] + re0[1]) + (re1[0] + re1[1]);
-	double im = (im0[0] + im0[1]) + (im1[0] + im1[1]);
-	for (k = K4; k < K; ++k)
-	{
-		if (bin == 0)
-		{
-			re += sr[k] * partRe[k];
-			im += si[k] * partIm[k];
-		}
-		else
-		{
-			re += sr[k] * partRe[k] - si[k] * partIm[k];
-			im += sr[k] * partIm[k] + si[k] * partRe[k];
-		}
-	}
-	m_accumulator = Complex (re, im);
-	return m_accumulator;
+	for (int bin = 0; bin < done; ++bin)
+		sums[bin] = Complex (m_pSumRe[bin], m_pSumIm[bin]);
+	// The packed bin 0 and what the kernel's width leaves over.
+	sums[0] = sumBin (row, 0);
+	for (int bin = done > 0 ? done : 1; bin < B; ++bin)
+		sums[bin] = sumBin (row, bin);
 }
 
 } // namespace Ferrowind::Dsp

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
@@ -387,5 +388,49 @@ TEST (SpectralDelayLine, FollowsPartitionsTurningZeroAndBack)
 			worst = std::max (worst, std::abs (got - expected));
 		}
 		EXPECT_LT (worst, 1e-13) << "epoch " << e;
+	}
+}
+
+// A block in one pass gives the very bits of B calls one bin at a time, with and without new
+// partition bins, while partitions fall silent and come back.
+TEST (SpectralDelayLine, BlockPassMatchesBinByBinBitForBit)
+{
+	using C = std::complex<double>;
+	struct Case
+	{
+		int ringSize, bins;
+	};
+	const Case cases[] = {{2048, 64}, {1024, 32}, {256, 8}, {32, 16}, {16, 2}, {16, 1}, {8, 8}};
+	for (const auto& c : cases)
+	{
+		const int parts = c.ringSize / c.bins;
+		CSpectralDelayLine byBin (c.ringSize, c.bins), byBlock (c.ringSize, c.bins);
+		std::mt19937 rng (c.ringSize * 7 + c.bins);
+		std::uniform_real_distribution<double> d (-1.0, 1.0);
+		std::vector<C> signal (c.bins), partition (c.bins), sums (c.bins);
+		int mismatches = 0;
+		for (int block = 0; block < 6 * parts; ++block)
+		{
+			const int first = block * c.bins;
+			const int part = (block % parts + parts - 1) % parts;
+			// Silent partitions in the second third, and blocks that keep the stored ones.
+			const bool silent = block / (2 * parts) == 1 && part % 3 != 0;
+			const bool keep = block % 5 == 4;
+			for (int p = 0; p < c.bins; ++p)
+			{
+				signal[p] = C (d (rng), d (rng));
+				partition[p] = silent ? C (0.0, -0.0) : C (d (rng), d (rng));
+			}
+			byBlock.processBlock (first, signal.data (), keep ? nullptr : partition.data (),
+			                      sums.data ());
+			for (int p = 0; p < c.bins; ++p)
+			{
+				const C one = keep ? byBin.process (first + p, signal[p])
+				                   : byBin.process (first + p, signal[p], partition[p]);
+				if (std::memcmp (&one, &sums[p], sizeof (C)) != 0)
+					++mismatches;
+			}
+		}
+		EXPECT_EQ (mismatches, 0) << c.ringSize << "/" << c.bins;
 	}
 }
