@@ -3,17 +3,51 @@
 #include "dsp/PartitionSum.h"
 
 #include <cassert>
+#include <cstdlib>
+#include <cstring>
 
 namespace Ferrowind::Dsp {
 
+namespace {
+
+struct Kernel
+{
+	void (*sums) (const PartitionSumBlock& block, int bins);
+	int width;
+	const char* name;
+};
+
+Kernel chooseKernel ()
+{
+	const char* force = std::getenv ("FERROWIND_FORCE_SSE2");
+	if (force != nullptr && std::strcmp (force, "1") == 0)
+		return {partitionSumsSse2, kPartitionSumsSse2Width, "sse2"};
+	__builtin_cpu_init ();
+	if (__builtin_cpu_supports ("avx2"))
+		return {partitionSumsAvx2, kPartitionSumsAvx2Width, "avx2"};
+	return {partitionSumsSse2, kPartitionSumsSse2Width, "sse2"};
+}
+
+// Chosen once, off the audio thread: the first delay line is built in a constructor.
+const Kernel& kernel ()
+{
+	static const Kernel k = chooseKernel ();
+	return k;
+}
+
+} // namespace
+
+const char* CSpectralDelayLine::kernelName () { return kernel ().name; }
+
 CSpectralDelayLine::CSpectralDelayLine (int ringSize, int binsPerPartition)
-: m_nRingSize (ringSize), m_nBins (binsPerPartition), m_nSlots (ringSize / binsPerPartition)
+: m_nRingSize (ringSize), m_nBins (binsPerPartition), m_nSlots (ringSize / binsPerPartition),
+  m_pKernel (kernel ().sums), m_nKernelWidth (kernel ().width)
 {
 	assert (binsPerPartition >= 1 && (binsPerPartition & (binsPerPartition - 1)) == 0);
 	assert (ringSize >= binsPerPartition && (ringSize & (ringSize - 1)) == 0);
 	const std::size_t size = static_cast<std::size_t> (m_nRingSize);
-	m_pSignalRe = std::make_unique<double[]> (size);
-	m_pSignalIm = std::make_unique<double[]> (size);
+	m_pSignalRe = std::make_unique<double[]> (2 * size);
+	m_pSignalIm = std::make_unique<double[]> (2 * size);
 	m_pPartitionRe = std::make_unique<double[]> (size);
 	m_pPartitionIm = std::make_unique<double[]> (size);
 	m_pNonZeroBins = std::make_unique<int[]> (m_nSlots);
@@ -22,14 +56,16 @@ CSpectralDelayLine::CSpectralDelayLine (int ringSize, int binsPerPartition)
 	m_pSumIm = std::make_unique<double[]> (m_nBins);
 }
 
-// Slot s of the ring is signal row (K - s) mod K, so that row r + k holds the signal stored k
-// slots ago; the partition stored at slot s is partition s - 1.
+// Slot s of the ring is signal row (K - s) mod K, kept twice, K rows apart, so that rows r .. r +
+// K - 1 hold the signals stored 0 .. K - 1 slots ago without a wrap; the partition stored at
+// slot s is partition s - 1.
 void CSpectralDelayLine::storeSignalBin (int slot, int bin, Complex value)
 {
 	const int K = m_nSlots;
 	const std::ptrdiff_t at = static_cast<std::ptrdiff_t> ((K - slot) & (K - 1)) * m_nBins + bin;
-	m_pSignalRe[at] = value.real ();
-	m_pSignalIm[at] = value.imag ();
+	const std::ptrdiff_t again = at + m_nRingSize;
+	m_pSignalRe[at] = m_pSignalRe[again] = value.real ();
+	m_pSignalIm[at] = m_pSignalIm[again] = value.imag ();
 }
 
 void CSpectralDelayLine::storePartitionBin (int slot, int bin, Complex value)
@@ -72,7 +108,7 @@ CSpectralDelayLine::Complex CSpectralDelayLine::sumBin (int signalRow, int bin) 
 	const double* pr = m_pPartitionRe.get () + bin;
 	const double* pi = m_pPartitionIm.get () + bin;
 	auto term = [&] (int k, double& re, double& im) {
-		const std::ptrdiff_t s = ((signalRow + k) & (K - 1)) * B;
+		const std::ptrdiff_t s = (signalRow + k) * B;
 		const std::ptrdiff_t p = k * B;
 		if (bin == 0)
 		{
@@ -137,19 +173,18 @@ void CSpectralDelayLine::processBlock (int firstPosition, const Complex* signalB
 	int done = 0;
 	if (K >= 4)
 	{
-		const PartitionSumBlock block {m_pSignalRe.get (),
-		                               m_pSignalIm.get (),
+		const std::ptrdiff_t newest = static_cast<std::ptrdiff_t> (row) * B;
+		const PartitionSumBlock block {m_pSignalRe.get () + newest,
+		                               m_pSignalIm.get () + newest,
 		                               m_pPartitionRe.get (),
 		                               m_pPartitionIm.get (),
 		                               m_pChunks.get (),
 		                               m_nChunkCount,
-		                               row,
-		                               K - 1,
 		                               B,
 		                               m_pSumRe.get (),
 		                               m_pSumIm.get ()};
-		done = B - B % kPartitionSumsSse2Width;
-		partitionSumsSse2 (block, done);
+		done = B - B % m_nKernelWidth;
+		m_pKernel (block, done);
 	}
 	for (int bin = 0; bin < done; ++bin)
 		sums[bin] = Complex (m_pSumRe[bin], m_pSumIm[bin]);

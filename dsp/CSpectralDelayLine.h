@@ -6,6 +6,8 @@
 
 namespace Ferrowind::Dsp {
 
+struct PartitionSumBlock;
+
 // Frequency-domain delay line of the partitioned convolution: it stores the newest signal and
 // partition bins and returns, per bin, the sum over all partitions of signal spectrum
 // (block J - 1 - k) times partition spectrum k. Bin 0 holds DC and Nyquist packed as
@@ -41,6 +43,10 @@ public:
 	int ringSize () const { return m_nRingSize; }
 	int binsPerPartition () const { return m_nBins; }
 
+	// The block pass's kernel: "avx2" where the processor has AVX2, "sse2" otherwise or when the
+	// environment sets FERROWIND_FORCE_SSE2=1. Both give the same bits.
+	static const char* kernelName ();
+
 private:
 	void storeSignalBin (int slot, int bin, Complex value);
 	void storePartitionBin (int slot, int bin, Complex value);
@@ -52,8 +58,10 @@ private:
 	int m_nRingSize;
 	int m_nBins;
 	int m_nSlots;
-	// K rows of B doubles each: signal real, signal imaginary, partition real, partition
-	// imaginary. Signal row (r + k) mod K holds the signal stored k slots after row r's.
+	void (*m_pKernel) (const PartitionSumBlock& block, int bins);
+	int m_nKernelWidth;
+	// Rows of B doubles: signal real and imaginary (2 K rows each, every row kept twice),
+	// partition real and imaginary (K rows each).
 	std::unique_ptr<double[]> m_pSignalRe;
 	std::unique_ptr<double[]> m_pSignalIm;
 	std::unique_ptr<double[]> m_pPartitionRe;

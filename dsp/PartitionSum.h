@@ -3,8 +3,8 @@
 namespace Ferrowind::Dsp {
 
 // One block of the delay line's partition sum, in the layout of CSpectralDelayLine: rows of
-// `stride` bins, real and imaginary parts apart. Signal row (newestRow + k) & rowMask holds the
-// signal spectrum of k blocks ago, partition row k partition k.
+// `stride` bins, real and imaginary parts apart. Signal row k (from the pointers given) holds
+// the signal spectrum of k blocks ago, partition row k partition k.
 struct PartitionSumBlock
 {
 	const double* signalRe;
@@ -14,8 +14,6 @@ struct PartitionSumBlock
 	// Groups of four partitions that hold a non-zero bin, ascending; the others add only zeros.
 	const int* chunks;
 	int chunkCount;
-	int newestRow;
-	int rowMask;
 	int stride;
 	double* sumRe;
 	double* sumIm;
@@ -31,5 +29,8 @@ struct PartitionSumBlock
 // built for a wider set can stand in for a shared definition.
 void partitionSumsSse2 (const PartitionSumBlock& block, int bins);
 constexpr int kPartitionSumsSse2Width = 2;
+// Built with AVX2 and without fused multiply-add; only for processors that have AVX2.
+void partitionSumsAvx2 (const PartitionSumBlock& block, int bins);
+constexpr int kPartitionSumsAvx2Width = 4;
 
 } // namespace Ferrowind::Dsp

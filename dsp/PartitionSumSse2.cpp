@@ -7,9 +7,10 @@ namespace Ferrowind::Dsp {
 
 namespace {
 
-// Unaligned loads and stores only: not every compiler aligns the stack for vector spills.
-void accumulate (__m128d& re, __m128d& im, const double* sr, const double* si, const double* pr,
-                 const double* pi)
+// Unaligned loads and stores only, and inlined so that no vector goes through memory: not
+// every compiler aligns the stack for vector spills.
+[[gnu::always_inline]] inline void accumulate (__m128d& re, __m128d& im, const double* sr,
+                                               const double* si, const double* pr, const double* pi)
 {
 	const __m128d s = _mm_loadu_pd (sr);
 	const __m128d t = _mm_loadu_pd (si);
@@ -30,19 +31,19 @@ void partitionSumsSse2 (const PartitionSumBlock& b, int bins)
 		__m128d im0 = re0, im1 = re0, im2 = re0, im3 = re0;
 		for (int c = 0; c < b.chunkCount; ++c)
 		{
-			const int k = 4 * b.chunks[c];
-			const double* pr = b.partitionRe + k * stride + bin;
-			const double* pi = b.partitionIm + k * stride + bin;
-			const std::ptrdiff_t s0 = ((b.newestRow + k) & b.rowMask) * stride + bin;
-			const std::ptrdiff_t s1 = ((b.newestRow + k + 1) & b.rowMask) * stride + bin;
-			const std::ptrdiff_t s2 = ((b.newestRow + k + 2) & b.rowMask) * stride + bin;
-			const std::ptrdiff_t s3 = ((b.newestRow + k + 3) & b.rowMask) * stride + bin;
-			accumulate (re0, im0, b.signalRe + s0, b.signalIm + s0, pr, pi);
-			accumulate (re1, im1, b.signalRe + s1, b.signalIm + s1, pr + stride, pi + stride);
-			accumulate (re2, im2, b.signalRe + s2, b.signalIm + s2, pr + 2 * stride,
-			            pi + 2 * stride);
-			accumulate (re3, im3, b.signalRe + s3, b.signalIm + s3, pr + 3 * stride,
-			            pi + 3 * stride);
+			// Partition k and the signal of k blocks ago sit at the same offset.
+			const std::ptrdiff_t at0 = 4 * b.chunks[c] * stride + bin;
+			const std::ptrdiff_t at1 = at0 + stride;
+			const std::ptrdiff_t at2 = at1 + stride;
+			const std::ptrdiff_t at3 = at2 + stride;
+			accumulate (re0, im0, b.signalRe + at0, b.signalIm + at0, b.partitionRe + at0,
+			            b.partitionIm + at0);
+			accumulate (re1, im1, b.signalRe + at1, b.signalIm + at1, b.partitionRe + at1,
+			            b.partitionIm + at1);
+			accumulate (re2, im2, b.signalRe + at2, b.signalIm + at2, b.partitionRe + at2,
+			            b.partitionIm + at2);
+			accumulate (re3, im3, b.signalRe + at3, b.signalIm + at3, b.partitionRe + at3,
+			            b.partitionIm + at3);
 		}
 		_mm_storeu_pd (b.sumRe + bin, _mm_add_pd (_mm_add_pd (re0, re1), _mm_add_pd (re2, re3)));
 		_mm_storeu_pd (b.sumIm + bin, _mm_add_pd (_mm_add_pd (im0, im1), _mm_add_pd (im2, im3)));

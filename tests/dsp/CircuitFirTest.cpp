@@ -2,6 +2,7 @@
 
 #include "dsp/CCircuitFir.h"
 #include "dsp/CSpectralDelayLine.h"
+#include "dsp/PartitionSum.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,12 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -432,5 +435,37 @@ TEST (SpectralDelayLine, BlockPassMatchesBinByBinBitForBit)
 			}
 		}
 		EXPECT_EQ (mismatches, 0) << c.ringSize << "/" << c.bins;
+	}
+}
+
+// The kernels of the block pass, side by side on the same rows: AVX2 must give the bits of SSE2.
+TEST (SpectralDelayLine, KernelsAgreeBitForBit)
+{
+	const char* force = std::getenv ("FERROWIND_FORCE_SSE2");
+	const bool forced = force != nullptr && std::string (force) == "1";
+	__builtin_cpu_init ();
+	const bool avx2 = __builtin_cpu_supports ("avx2");
+	EXPECT_STREQ (CSpectralDelayLine::kernelName (), avx2 && !forced ? "avx2" : "sse2");
+	if (!avx2)
+		GTEST_SKIP () << "no AVX2 on this processor";
+
+	constexpr int kParts = 32, kBins = 64;
+	const auto values = randomVector (5 * kParts * kBins, 51u);
+	const double* v = values.data ();
+	const int chunks[] = {0, 2, 3, 7};
+	// Signal rows 0 .. K - 1 as the line hands them over, from several starting points.
+	for (int newest = 0; newest < kParts; newest += 5)
+	{
+		const double* sr = v + newest * kBins;
+		const double* si = sr + kParts * kBins;
+		std::vector<double> sse2 (2 * kBins), avx (2 * kBins);
+		PartitionSumBlock block {sr, si,    v + 3 * kParts * kBins, v + 4 * kParts * kBins, chunks,
+		                         4,  kBins, sse2.data (),           sse2.data () + kBins};
+		partitionSumsSse2 (block, kBins);
+		block.sumRe = avx.data ();
+		block.sumIm = avx.data () + kBins;
+		partitionSumsAvx2 (block, kBins);
+		EXPECT_EQ (std::memcmp (sse2.data (), avx.data (), sizeof (double) * 2 * kBins), 0)
+		    << "newest row " << newest;
 	}
 }
