@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <utility>
 
 namespace Ferrowind::Dsp {
 
@@ -16,7 +17,7 @@ CPartitionedConvolver::CPartitionedConvolver (int channel, int responseLength, i
   m_pPartitionInput (std::make_unique<double[]> (2 * partitionLength)),
   m_pOutputBlock (std::make_unique<double[]> (2 * partitionLength)),
   m_pSignalInput (std::make_unique<double[]> (2 * partitionLength)),
-  m_pOverlap (std::make_unique<double[]> (partitionLength)),
+  m_pNextBlock (std::make_unique<double[]> (2 * partitionLength)),
   m_pOutputSpectrum (std::make_unique<Complex[]> (2 * partitionLength)),
   // The delay line starts with zero partition spectra: those of zero taps.
   m_pTransformedTaps (std::make_unique<double[]> (irLength)),
@@ -39,24 +40,12 @@ void CPartitionedConvolver::resetBuffers ()
 	std::fill_n (m_pOutputBlock.get (), 2 * L, 0.0);
 	std::fill_n (m_pSignalInput.get (), 2 * L, 0.0);
 	std::fill_n (m_pOutputSpectrum.get (), 2 * L, Complex (0.0, 0.0));
-	std::fill_n (m_pOverlap.get (), L, 0.0);
-}
-
-void CPartitionedConvolver::processSample (double x)
-{
-	const int p = m_nPosition;
-	m_pSignalInput[p] = x;
-	// Gathered sample by sample, so a response change shows from the next sample on.
-	m_pPartitionInput[p] = m_pWorking[m_nReadOffset + p];
-	m_nPosition = p + 1;
-	if (m_nPosition == m_nBlockLength)
-		endBlock ();
+	std::fill_n (m_pNextBlock.get (), 2 * L, 0.0);
 }
 
 void CPartitionedConvolver::endBlock ()
 {
 	const int L = m_nBlockLength;
-	const int T = m_nTransformLength;
 
 	// The block's spectral sums need only the spectra of the previous block end, so all bins
 	// are summed here in one pass, before the transforms below replace those spectra.
@@ -83,19 +72,14 @@ void CPartitionedConvolver::endBlock ()
 	}
 	m_signalTransform.forward (m_pSignalInput.get ());
 
-	std::copy_n (m_pOutputBlock.get () + L, L, m_pOverlap.get ());
-	m_outputTransform.backward (m_pOutputSpectrum.get ());
-	m_outputTransform.normalize ();
-
-	const Complex* time = m_outputTransform.timeBuffer ();
-	for (int i = 0; i < T; ++i)
-		m_pOutputBlock[i] = time[i].real ();
+	double* next = m_pNextBlock.get ();
+	m_outputTransform.backwardNormalized (m_pOutputSpectrum.get (), next);
 	for (int i = 0; i < L; ++i)
-		m_pOutputBlock[i] += m_pOverlap[i];
+		next[i] += m_pOutputBlock[L + i];
+	std::swap (m_pOutputBlock, m_pNextBlock);
 
+	// The signal input's second half stays zero, its first is written again sample by sample.
 	m_nPosition = 0;
-	std::fill_n (m_pSignalInput.get (), T, 0.0);
-	std::fill_n (m_pOverlap.get (), L, 0.0);
 	m_nReadOffset += L;
 	if (m_nReadOffset >= m_nEndOffset)
 		m_nReadOffset = m_nWrapOffset;

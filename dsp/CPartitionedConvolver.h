@@ -29,7 +29,16 @@ public:
 	CPartitionedConvolver (const CPartitionedConvolver&) = delete;
 	CPartitionedConvolver& operator= (const CPartitionedConvolver&) = delete;
 
-	void processSample (double x);
+	void processSample (double x)
+	{
+		const int p = m_nPosition;
+		m_pSignalInput[p] = x;
+		// Gathered sample by sample, so a response change shows from the next sample on.
+		m_pPartitionInput[p] = m_pWorking[m_nReadOffset + p];
+		m_nPosition = p + 1;
+		if (m_nPosition == m_nBlockLength)
+			endBlock ();
+	}
 	// The output belonging to the sample just fed.
 	double output () const { return m_pOutputBlock[m_nPosition]; }
 
@@ -66,7 +75,9 @@ private:
 	std::unique_ptr<double[]> m_pPartitionInput;
 	std::unique_ptr<double[]> m_pOutputBlock;
 	std::unique_ptr<double[]> m_pSignalInput;
-	std::unique_ptr<double[]> m_pOverlap;
+	// The block after the output block, made at the block end; its first L samples take the
+	// overlap from the output block's second half.
+	std::unique_ptr<double[]> m_pNextBlock;
 	std::unique_ptr<Complex[]> m_pOutputSpectrum;
 	// The taps of each partition as last transformed. A partition gathered with the same taps
 	// again has the same spectrum, which the delay line already holds: its transform is skipped

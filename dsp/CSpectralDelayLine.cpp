@@ -162,20 +162,37 @@ void CSpectralDelayLine::processBlock (int firstPosition, const Complex* signalB
 	const int q = firstPosition & (m_nRingSize - 1);
 	assert ((q & (B - 1)) == 0);
 	const int slot = q / B;
+	const int row = (K - slot) & (K - 1);
+	const std::ptrdiff_t newest = static_cast<std::ptrdiff_t> (row) * B;
+	double* sr = m_pSignalRe.get () + newest;
+	double* si = m_pSignalIm.get () + newest;
 	for (int bin = 0; bin < B; ++bin)
-		storeSignalBin (slot, bin, signalBins[bin]);
+	{
+		sr[bin] = sr[bin + m_nRingSize] = signalBins[bin].real ();
+		si[bin] = si[bin + m_nRingSize] = signalBins[bin].imag ();
+	}
 	if (partitionBins != nullptr)
+	{
+		const int part = (slot + K - 1) & (K - 1);
+		double* pr = m_pPartitionRe.get () + static_cast<std::ptrdiff_t> (part) * B;
+		double* pi = m_pPartitionIm.get () + static_cast<std::ptrdiff_t> (part) * B;
+		int nonZero = 0;
 		for (int bin = 0; bin < B; ++bin)
-			storePartitionBin (slot, bin, partitionBins[bin]);
+		{
+			pr[bin] = partitionBins[bin].real ();
+			pi[bin] = partitionBins[bin].imag ();
+			nonZero += pr[bin] != 0.0 || pi[bin] != 0.0;
+		}
+		m_bChunksStale = m_bChunksStale || (m_pNonZeroBins[part] == 0) != (nonZero == 0);
+		m_pNonZeroBins[part] = nonZero;
+	}
 	updateChunks ();
 
-	const int row = (K - slot) & (K - 1);
 	int done = 0;
 	if (K >= 4)
 	{
-		const std::ptrdiff_t newest = static_cast<std::ptrdiff_t> (row) * B;
-		const PartitionSumBlock block {m_pSignalRe.get () + newest,
-		                               m_pSignalIm.get () + newest,
+		const PartitionSumBlock block {sr,
+		                               si,
 		                               m_pPartitionRe.get (),
 		                               m_pPartitionIm.get (),
 		                               m_pChunks.get (),
@@ -188,9 +205,8 @@ void CSpectralDelayLine::processBlock (int firstPosition, const Complex* signalB
 	}
 	for (int bin = 0; bin < done; ++bin)
 		sums[bin] = Complex (m_pSumRe[bin], m_pSumIm[bin]);
-	// The packed bin 0 and what the kernel's width leaves over.
-	sums[0] = sumBin (row, 0);
-	for (int bin = done > 0 ? done : 1; bin < B; ++bin)
+	// What the kernel's width leaves over.
+	for (int bin = done; bin < B; ++bin)
 		sums[bin] = sumBin (row, bin);
 }
 

@@ -19,11 +19,10 @@ struct PartitionSumBlock
 	double* sumIm;
 };
 
-// Complex sums of bins 0 .. bins - 1 over the partitions of the listed chunks, each as four
-// partial sums of the partitions k = 0, 1, 2, 3 mod 4 in ascending k, added up as
-// (s0 + s1) + (s2 + s3); each product term is (sr pr - si pi, sr pi + si pr) with no fused
-// multiply-add. Every bin is treated as complex: the caller redoes the packed bin 0. `bins` is a
-// multiple of the kernel's width.
+// Sums of bins 0 .. bins - 1 over the partitions of the listed chunks, each as four partial
+// sums of the partitions k = 0, 1, 2, 3 mod 4 in ascending k, added up as (s0 + s1) + (s2 + s3).
+// A product term is (sr pr - si pi, sr pi + si pr), for the packed bin 0 (sr pr, si pi); no fused
+// multiply-add. `bins` is a multiple of the kernel's width.
 //
 // One translation unit per instruction set and nothing inline in this header, so that no code
 // built for a wider set can stand in for a shared definition.
