@@ -22,7 +22,7 @@ void BRFFT::print (int first, int count) const { listBuffer ('f', m_pTime.get ()
 
 void BRFFT::printAll () const { print (0, m_nSize); }
 
-void BRFFT::backward (Complex* S)
+void BRFFT::mergeAndTransform (Complex* S)
 {
 	const int M = m_nHalfSize;
 	const Complex* W = m_pTwiddle.get ();
@@ -40,13 +40,32 @@ void BRFFT::backward (Complex* S)
 		S[M - k] = b;
 	}
 	transform (S, M);
+}
 
+void BRFFT::backward (Complex* S)
+{
+	mergeAndTransform (S);
+	const int M = m_nHalfSize;
 	Complex* t = m_pTime.get ();
 	for (int k = M - 1; k >= 0; --k)
 	{
 		const Complex z = t[k];
 		t[2 * k + 1] = Complex (2.0 * z.imag (), 0.0);
 		t[2 * k] = Complex (2.0 * z.real (), 0.0);
+	}
+}
+
+void BRFFT::backwardNormalized (Complex* S, double* out)
+{
+	mergeAndTransform (S);
+	const int M = m_nHalfSize;
+	const double scale = 1.0 / m_dSize;
+	const Complex* t = m_pTime.get ();
+	// The same products as the unpacking of backward followed by normalize.
+	for (int k = 0; k < M; ++k)
+	{
+		out[2 * k] = (2.0 * t[k].real ()) * scale;
+		out[2 * k + 1] = (2.0 * t[k].imag ()) * scale;
 	}
 }
 

@@ -17,6 +17,13 @@ public:
 	void printAll () const override;
 	void backward (Complex* spectrum) override;
 	void normalize ();
+	// backward and normalize in one pass, the N real parts going to out; the time buffer is
+	// left with intermediate values.
+	void backwardNormalized (Complex* spectrum, double* out);
+
+private:
+	// The merge into the packed even/odd spectrum and the complex transform of backward.
+	void mergeAndTransform (Complex* spectrum);
 };
 
 } // namespace Ferrowind::Dsp

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
+#include <utility>
 
 namespace Ferrowind::Dsp {
 
@@ -15,8 +17,10 @@ CPartitionedConvolver::CPartitionedConvolver (int channel, int responseLength, i
   m_pPartitionInput (std::make_unique<double[]> (2 * partitionLength)),
   m_pOutputBlock (std::make_unique<double[]> (2 * partitionLength)),
   m_pSignalInput (std::make_unique<double[]> (2 * partitionLength)),
-  m_pOverlap (std::make_unique<double[]> (partitionLength)),
+  m_pNextBlock (std::make_unique<double[]> (2 * partitionLength)),
   m_pOutputSpectrum (std::make_unique<Complex[]> (2 * partitionLength)),
+  // The delay line starts with zero partition spectra: those of zero taps.
+  m_pTransformedTaps (std::make_unique<double[]> (irLength)),
   m_partitionTransform (2 * partitionLength), m_signalTransform (2 * partitionLength),
   m_outputTransform (2 * partitionLength), m_delayLine (irLength, partitionLength)
 {
@@ -29,6 +33,19 @@ CPartitionedConvolver::CPartitionedConvolver (int channel, int responseLength, i
 
 CPartitionedConvolver::~CPartitionedConvolver () = default;
 
+void CPartitionedConvolver::clearHistory ()
+{
+	resetBuffers ();
+	std::fill_n (m_signalTransform.frequencyBuffer (), m_nTransformLength, Complex (0.0, 0.0));
+	std::fill_n (m_partitionTransform.frequencyBuffer (), m_nTransformLength, Complex (0.0, 0.0));
+	std::fill_n (m_pTransformedTaps.get (), m_nEndOffset - m_nStartOffset, 0.0);
+	m_bPartitionTransformed = false;
+	m_delayLine.clear ();
+	m_nPosition = 0;
+	m_nReadOffset = m_nStartOffset;
+	m_nWrapOffset = m_nStartOffset;
+}
+
 void CPartitionedConvolver::resetBuffers ()
 {
 	const int L = m_nPartitionLength;
@@ -36,76 +53,46 @@ void CPartitionedConvolver::resetBuffers ()
 	std::fill_n (m_pOutputBlock.get (), 2 * L, 0.0);
 	std::fill_n (m_pSignalInput.get (), 2 * L, 0.0);
 	std::fill_n (m_pOutputSpectrum.get (), 2 * L, Complex (0.0, 0.0));
-	std::fill_n (m_pOverlap.get (), L, 0.0);
-}
-
-void CPartitionedConvolver::clearHistory ()
-{
-	resetBuffers ();
-	std::fill_n (m_signalTransform.frequencyBuffer (), m_nTransformLength, Complex (0.0, 0.0));
-	std::fill_n (m_partitionTransform.frequencyBuffer (), m_nTransformLength, Complex (0.0, 0.0));
-	m_delayLine.clear ();
-	m_nPosition = 0;
-	m_nReadOffset = m_nStartOffset;
-}
-
-void CPartitionedConvolver::processSample (double x)
-{
-	const int L = m_nBlockLength;
-	const int p = m_nPosition;
-	m_pSignalInput[p] = x;
-	// Gathered sample by sample, so a response change shows from the next sample on.
-	m_pPartitionInput[p] = m_pWorking[m_nReadOffset + p];
-	m_pPartitionInput[L + p] = 0.0;
-
-	Complex* signalSpectrum = m_signalTransform.frequencyBuffer ();
-	Complex* partitionSpectrum = m_partitionTransform.frequencyBuffer ();
-	if (p == 0)
-	{
-		// DC and Nyquist are real; pack them into bin 0.
-		signalSpectrum[0] = Complex (signalSpectrum[0].real (), signalSpectrum[L].real ());
-		partitionSpectrum[0] = Complex (partitionSpectrum[0].real (), partitionSpectrum[L].real ());
-	}
-
-	const Complex a = m_delayLine.process (p - m_nStartOffset + m_nReadOffset, signalSpectrum[p],
-	                                       partitionSpectrum[p]);
-	if (p == 0)
-	{
-		m_pOutputSpectrum[0] = Complex (a.real (), 0.0);
-		m_pOutputSpectrum[L] = Complex (a.imag (), 0.0);
-	}
-	else
-	{
-		m_pOutputSpectrum[p] = a;
-		m_pOutputSpectrum[2 * L - p] = std::conj (a);
-	}
-
-	m_nPosition = p + 1;
-	if (m_nPosition == L)
-		endBlock ();
+	std::fill_n (m_pNextBlock.get (), 2 * L, 0.0);
 }
 
 void CPartitionedConvolver::endBlock ()
 {
 	const int L = m_nBlockLength;
-	const int T = m_nTransformLength;
-	m_partitionTransform.forward (m_pPartitionInput.get ());
+
+	// The block's spectral sums need only the spectra of the previous block end, so all bins
+	// are summed here in one pass, before the transforms below replace those spectra.
+	Complex* signalSpectrum = m_signalTransform.frequencyBuffer ();
+	Complex* partitionSpectrum = m_partitionTransform.frequencyBuffer ();
+	// DC and Nyquist are real; pack them into bin 0.
+	signalSpectrum[0] = Complex (signalSpectrum[0].real (), signalSpectrum[L].real ());
+	if (m_bPartitionTransformed)
+		partitionSpectrum[0] = Complex (partitionSpectrum[0].real (), partitionSpectrum[L].real ());
+	// The backward transform reads bins 0 .. L only, so the conjugate upper half is not written.
+	Complex* sums = m_pOutputSpectrum.get ();
+	m_delayLine.processBlock (m_nReadOffset - m_nStartOffset, signalSpectrum,
+	                          m_bPartitionTransformed ? partitionSpectrum : nullptr, sums);
+	sums[L] = Complex (sums[0].imag (), 0.0);
+	sums[0] = Complex (sums[0].real (), 0.0);
+
+	double* transformed = m_pTransformedTaps.get () + (m_nReadOffset - m_nStartOffset);
+	const double* taps = m_pPartitionInput.get ();
+	m_bPartitionTransformed = std::memcmp (transformed, taps, sizeof (double) * L) != 0;
+	if (m_bPartitionTransformed)
+	{
+		std::copy_n (taps, L, transformed);
+		m_partitionTransform.forward (taps);
+	}
 	m_signalTransform.forward (m_pSignalInput.get ());
 
-	std::copy_n (m_pOutputBlock.get () + L, L, m_pOverlap.get ());
-	m_outputTransform.backward (m_pOutputSpectrum.get ());
-	m_outputTransform.normalize ();
-	std::fill_n (m_pOutputSpectrum.get (), T, Complex (0.0, 0.0));
-
-	const Complex* time = m_outputTransform.timeBuffer ();
-	for (int i = 0; i < T; ++i)
-		m_pOutputBlock[i] = time[i].real ();
+	double* next = m_pNextBlock.get ();
+	m_outputTransform.backwardNormalized (m_pOutputSpectrum.get (), next);
 	for (int i = 0; i < L; ++i)
-		m_pOutputBlock[i] += m_pOverlap[i];
+		next[i] += m_pOutputBlock[L + i];
+	std::swap (m_pOutputBlock, m_pNextBlock);
 
+	// The signal input's second half stays zero, its first is written again sample by sample.
 	m_nPosition = 0;
-	std::fill_n (m_pSignalInput.get (), T, 0.0);
-	std::fill_n (m_pOverlap.get (), L, 0.0);
 	m_nReadOffset += L;
 	if (m_nReadOffset >= m_nEndOffset)
 		m_nReadOffset = m_nWrapOffset;

@@ -9,9 +9,11 @@
 namespace Ferrowind::Dsp {
 
 // Per-sample uniformly partitioned FFT convolution with overlap-add, shared by CCircuitFir and
-// CCabConvolver. Latency 2L - 1 samples. One spectral bin is accumulated per input sample and one
-// partition of the working response is transformed per block, round robin, so a changed response
-// takes over partition by partition within irLength / L blocks.
+// CCabConvolver. Latency 2L - 1 samples. The working response is gathered sample by sample and
+// one partition of it is transformed per block, round robin, so a changed response takes over
+// partition by partition within irLength / L blocks, from the sample of the change on. The
+// spectral sums of a block depend only on spectra known when it starts and run in one pass at
+// its end.
 //
 // Taps start .. start + irLength - 1 of the working response are convolved. Input must be finite:
 // a NaN or infinity would stay in the spectral history; the engine guards the chain input.
@@ -27,10 +29,19 @@ public:
 	CPartitionedConvolver (const CPartitionedConvolver&) = delete;
 	CPartitionedConvolver& operator= (const CPartitionedConvolver&) = delete;
 
-	void processSample (double x);
-	// Back to silence as after construction: signal history, spectra, overlap and block
-	// position. The working response stays, and its partitions are transformed again in time
-	// for the signal that meets them. Allocates nothing.
+	void processSample (double x)
+	{
+		const int p = m_nPosition;
+		m_pSignalInput[p] = x;
+		// Gathered sample by sample, so a response change shows from the next sample on.
+		m_pPartitionInput[p] = m_pWorking[m_nReadOffset + p];
+		m_nPosition = p + 1;
+		if (m_nPosition == m_nBlockLength)
+			endBlock ();
+	}
+	// Back to silence as after construction: signal history, spectra, block position and the
+	// record of transformed partitions. The working response stays, and its partitions are
+	// transformed again in time for the signal that meets them. Allocates nothing.
 	void clearHistory ();
 	// The output belonging to the sample just fed.
 	double output () const { return m_pOutputBlock[m_nPosition]; }
@@ -68,8 +79,15 @@ private:
 	std::unique_ptr<double[]> m_pPartitionInput;
 	std::unique_ptr<double[]> m_pOutputBlock;
 	std::unique_ptr<double[]> m_pSignalInput;
-	std::unique_ptr<double[]> m_pOverlap;
+	// The block after the output block, made at the block end; its first L samples take the
+	// overlap from the output block's second half.
+	std::unique_ptr<double[]> m_pNextBlock;
 	std::unique_ptr<Complex[]> m_pOutputSpectrum;
+	// The taps of each partition as last transformed. A partition gathered with the same taps
+	// again has the same spectrum, which the delay line already holds: its transform is skipped
+	// and the delay line keeps its partition bins through the next block.
+	std::unique_ptr<double[]> m_pTransformedTaps;
+	bool m_bPartitionTransformed = false;
 	ARFFT m_partitionTransform;
 	ARFFT m_signalTransform;
 	BRFFT m_outputTransform;

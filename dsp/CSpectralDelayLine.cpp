@@ -1,96 +1,228 @@
 #include "dsp/CSpectralDelayLine.h"
 
+#include "dsp/PartitionSum.h"
+
 #include <algorithm>
 #include <cassert>
-#include <experimental/simd>
+#include <cstdlib>
+#include <cstring>
 
 namespace Ferrowind::Dsp {
 
+namespace {
+
+struct Kernel
+{
+	void (*sums) (const PartitionSumBlock& block, int bins);
+	int width;
+	const char* name;
+};
+
+Kernel chooseKernel ()
+{
+	const char* force = std::getenv ("FERROWIND_FORCE_SSE2");
+	if (force != nullptr && std::strcmp (force, "1") == 0)
+		return {partitionSumsSse2, kPartitionSumsSse2Width, "sse2"};
+	__builtin_cpu_init ();
+	if (__builtin_cpu_supports ("avx2"))
+		return {partitionSumsAvx2, kPartitionSumsAvx2Width, "avx2"};
+	return {partitionSumsSse2, kPartitionSumsSse2Width, "sse2"};
+}
+
+// Chosen once, off the audio thread: the first delay line is built in a constructor.
+const Kernel& kernel ()
+{
+	static const Kernel k = chooseKernel ();
+	return k;
+}
+
+} // namespace
+
+const char* CSpectralDelayLine::kernelName () { return kernel ().name; }
+
 CSpectralDelayLine::CSpectralDelayLine (int ringSize, int binsPerPartition)
-: m_nRingSize (ringSize), m_nBins (binsPerPartition), m_nSlots (ringSize / binsPerPartition)
+: m_nRingSize (ringSize), m_nBins (binsPerPartition), m_nSlots (ringSize / binsPerPartition),
+  m_pKernel (kernel ().sums), m_nKernelWidth (kernel ().width)
 {
 	assert (binsPerPartition >= 1 && (binsPerPartition & (binsPerPartition - 1)) == 0);
 	assert (ringSize >= binsPerPartition && (ringSize & (ringSize - 1)) == 0);
-	m_pStore = std::make_unique<double[]> (static_cast<std::size_t> (m_nBins) * 6 * m_nSlots);
+	const std::size_t size = static_cast<std::size_t> (m_nRingSize);
+	m_pSignalRe = std::make_unique<double[]> (2 * size);
+	m_pSignalIm = std::make_unique<double[]> (2 * size);
+	m_pPartitionRe = std::make_unique<double[]> (size);
+	m_pPartitionIm = std::make_unique<double[]> (size);
+	m_pNonZeroBins = std::make_unique<int[]> (m_nSlots);
+	m_pChunks = std::make_unique<int[]> (m_nSlots / 4 + 1);
+	m_pSumRe = std::make_unique<double[]> (m_nBins);
+	m_pSumIm = std::make_unique<double[]> (m_nBins);
 }
 
 void CSpectralDelayLine::clear ()
 {
-	std::fill_n (m_pStore.get (), static_cast<std::size_t> (m_nBins) * 6 * m_nSlots, 0.0);
-	m_accumulator = Complex (0.0, 0.0);
+	const std::size_t size = static_cast<std::size_t> (m_nRingSize);
+	std::fill_n (m_pSignalRe.get (), 2 * size, 0.0);
+	std::fill_n (m_pSignalIm.get (), 2 * size, 0.0);
+	std::fill_n (m_pPartitionRe.get (), size, 0.0);
+	std::fill_n (m_pPartitionIm.get (), size, 0.0);
+	std::fill_n (m_pNonZeroBins.get (), m_nSlots, 0);
+	std::fill_n (m_pSumRe.get (), m_nBins, 0.0);
+	std::fill_n (m_pSumIm.get (), m_nBins, 0.0);
+	m_nChunkCount = 0;
+	m_bChunksStale = false;
+}
+
+// Slot s of the ring is signal row (K - s) mod K, kept twice, K rows apart, so that rows r .. r +
+// K - 1 hold the signals stored 0 .. K - 1 slots ago without a wrap; the partition stored at
+// slot s is partition s - 1.
+void CSpectralDelayLine::storeSignalBin (int slot, int bin, Complex value)
+{
+	const int K = m_nSlots;
+	const std::ptrdiff_t at = static_cast<std::ptrdiff_t> ((K - slot) & (K - 1)) * m_nBins + bin;
+	const std::ptrdiff_t again = at + m_nRingSize;
+	m_pSignalRe[at] = m_pSignalRe[again] = value.real ();
+	m_pSignalIm[at] = m_pSignalIm[again] = value.imag ();
+}
+
+void CSpectralDelayLine::storePartitionBin (int slot, int bin, Complex value)
+{
+	const int K = m_nSlots;
+	const int part = (slot + K - 1) & (K - 1);
+	const std::ptrdiff_t at = static_cast<std::ptrdiff_t> (part) * m_nBins + bin;
+	const bool wasZero = m_pPartitionRe[at] == 0.0 && m_pPartitionIm[at] == 0.0;
+	const bool isZero = value.real () == 0.0 && value.imag () == 0.0;
+	m_pPartitionRe[at] = value.real ();
+	m_pPartitionIm[at] = value.imag ();
+	if (wasZero != isZero)
+	{
+		const int before = m_pNonZeroBins[part];
+		m_pNonZeroBins[part] = before + (isZero ? -1 : 1);
+		m_bChunksStale = m_bChunksStale || (before == 0) != (m_pNonZeroBins[part] == 0);
+	}
+}
+
+void CSpectralDelayLine::updateChunks ()
+{
+	if (!m_bChunksStale)
+		return;
+	m_bChunksStale = false;
+	m_nChunkCount = 0;
+	for (int c = 0; c < m_nSlots / 4; ++c)
+	{
+		const int* n = m_pNonZeroBins.get () + 4 * c;
+		if (n[0] != 0 || n[1] != 0 || n[2] != 0 || n[3] != 0)
+			m_pChunks[m_nChunkCount++] = c;
+	}
+}
+
+CSpectralDelayLine::Complex CSpectralDelayLine::sumBin (int signalRow, int bin) const
+{
+	const int K = m_nSlots;
+	const std::ptrdiff_t B = m_nBins;
+	const double* sr = m_pSignalRe.get () + bin;
+	const double* si = m_pSignalIm.get () + bin;
+	const double* pr = m_pPartitionRe.get () + bin;
+	const double* pi = m_pPartitionIm.get () + bin;
+	auto term = [&] (int k, double& re, double& im) {
+		const std::ptrdiff_t s = (signalRow + k) * B;
+		const std::ptrdiff_t p = k * B;
+		if (bin == 0)
+		{
+			re += sr[s] * pr[p];
+			im += si[s] * pi[p];
+		}
+		else
+		{
+			re += sr[s] * pr[p] - si[s] * pi[p];
+			im += sr[s] * pi[p] + si[s] * pr[p];
+		}
+	};
+	// Fewer than four partitions: one running sum.
+	if (K < 4)
+	{
+		double re = 0.0, im = 0.0;
+		for (int k = 0; k < K; ++k)
+			term (k, re, im);
+		return {re, im};
+	}
+	double re[4] = {}, im[4] = {};
+	for (int c = 0; c < m_nChunkCount; ++c)
+		for (int l = 0; l < 4; ++l)
+			term (4 * m_pChunks[c] + l, re[l], im[l]);
+	return {(re[0] + re[1]) + (re[2] + re[3]), (im[0] + im[1]) + (im[2] + im[3])};
 }
 
 CSpectralDelayLine::Complex CSpectralDelayLine::process (int position, Complex signalBin,
                                                          Complex partitionBin)
 {
 	const int q = position & (m_nRingSize - 1);
-	const int bin = q & (m_nBins - 1);
+	storePartitionBin (q / m_nBins, q & (m_nBins - 1), partitionBin);
+	return process (position, signalBin);
+}
+
+CSpectralDelayLine::Complex CSpectralDelayLine::process (int position, Complex signalBin)
+{
+	const int q = position & (m_nRingSize - 1);
 	const int slot = q / m_nBins;
+	const int bin = q & (m_nBins - 1);
+	storeSignalBin (slot, bin, signalBin);
+	updateChunks ();
+	return sumBin ((m_nSlots - slot) & (m_nSlots - 1), bin);
+}
+
+void CSpectralDelayLine::processBlock (int firstPosition, const Complex* signalBins,
+                                       const Complex* partitionBins, Complex* sums)
+{
+	const int B = m_nBins;
 	const int K = m_nSlots;
-	double* base = m_pStore.get () + static_cast<std::ptrdiff_t> (bin) * 6 * K;
-	double* sigRe = base;
-	double* sigIm = base + 2 * K;
-	double* partRe = base + 4 * K;
-	double* partIm = base + 5 * K;
+	const int q = firstPosition & (m_nRingSize - 1);
+	assert ((q & (B - 1)) == 0);
+	const int slot = q / B;
+	const int row = (K - slot) & (K - 1);
+	const std::ptrdiff_t newest = static_cast<std::ptrdiff_t> (row) * B;
+	double* sr = m_pSignalRe.get () + newest;
+	double* si = m_pSignalIm.get () + newest;
+	for (int bin = 0; bin < B; ++bin)
+	{
+		sr[bin] = sr[bin + m_nRingSize] = signalBins[bin].real ();
+		si[bin] = si[bin + m_nRingSize] = signalBins[bin].imag ();
+	}
+	if (partitionBins != nullptr)
+	{
+		const int part = (slot + K - 1) & (K - 1);
+		double* pr = m_pPartitionRe.get () + static_cast<std::ptrdiff_t> (part) * B;
+		double* pi = m_pPartitionIm.get () + static_cast<std::ptrdiff_t> (part) * B;
+		int nonZero = 0;
+		for (int bin = 0; bin < B; ++bin)
+		{
+			pr[bin] = partitionBins[bin].real ();
+			pi[bin] = partitionBins[bin].imag ();
+			nonZero += pr[bin] != 0.0 || pi[bin] != 0.0;
+		}
+		m_bChunksStale = m_bChunksStale || (m_pNonZeroBins[part] == 0) != (nonZero == 0);
+		m_pNonZeroBins[part] = nonZero;
+	}
+	updateChunks ();
 
-	// Slot s of the ring is signal index (K - s) mod K here, so that index r + k holds the
-	// signal stored k slots ago; the partition stored at slot s is partition s - 1.
-	const int r = (K - slot) & (K - 1);
-	sigRe[r] = sigRe[r + K] = signalBin.real ();
-	sigIm[r] = sigIm[r + K] = signalBin.imag ();
-	const int part = (slot + K - 1) & (K - 1);
-	partRe[part] = partitionBin.real ();
-	partIm[part] = partitionBin.imag ();
-
-	const double* sr = sigRe + r;
-	const double* si = sigIm + r;
-	// Four partial sums per part in two-lane vectors: the products of the one-by-one sum,
-	// reassociated.
-	using V = std::experimental::fixed_size_simd<double, 2>;
-	constexpr auto ua = std::experimental::element_aligned;
-	V re0 = 0.0, re1 = 0.0, im0 = 0.0, im1 = 0.0;
-	const int K4 = K & ~3;
-	int k = 0;
-	if (bin == 0)
+	int done = 0;
+	if (K >= 4)
 	{
-		for (; k < K4; k += 4)
-		{
-			re0 += V (sr + k, ua) * V (partRe + k, ua);
-			re1 += V (sr + k + 2, ua) * V (partRe + k + 2, ua);
-			im0 += V (si + k, ua) * V (partIm + k, ua);
-			im1 += V (si + k + 2, ua) * V (partIm + k + 2, ua);
-		}
+		const PartitionSumBlock block {sr,
+		                               si,
+		                               m_pPartitionRe.get (),
+		                               m_pPartitionIm.get (),
+		                               m_pChunks.get (),
+		                               m_nChunkCount,
+		                               B,
+		                               m_pSumRe.get (),
+		                               m_pSumIm.get ()};
+		done = B - B % m_nKernelWidth;
+		m_pKernel (block, done);
 	}
-	else
-	{
-		for (; k < K4; k += 4)
-		{
-			const V s0 (sr + k, ua), s1 (sr + k + 2, ua), t0 (si + k, ua), t1 (si + k + 2, ua);
-			const V p0 (partRe + k, ua), p1 (partRe + k + 2, ua), q0 (partIm + k, ua),
-			    q1 (partIm + k + 2, ua);
-			re0 += s0 * p0 - t0 * q0;
-			re1 += s1 * p1 - t1 * q1;
-			im0 += s0 * q0 + t0 * p0;
-			im1 += s1 * q1 + t1 * p1;
-		}
-	}
-	double re = (re0[0] + re0[1]) + (re1[0] + re1[1]);
-	double im = (im0[0] + im0[1]) + (im1[0] + im1[1]);
-	for (; k < K; ++k)
-	{
-		if (bin == 0)
-		{
-			re += sr[k] * partRe[k];
-			im += si[k] * partIm[k];
-		}
-		else
-		{
-			re += sr[k] * partRe[k] - si[k] * partIm[k];
-			im += sr[k] * partIm[k] + si[k] * partRe[k];
-		}
-	}
-	m_accumulator = Complex (re, im);
-	return m_accumulator;
+	for (int bin = 0; bin < done; ++bin)
+		sums[bin] = Complex (m_pSumRe[bin], m_pSumIm[bin]);
+	// What the kernel's width leaves over.
+	for (int bin = done; bin < B; ++bin)
+		sums[bin] = sumBin (row, bin);
 }
 
 } // namespace Ferrowind::Dsp

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <numbers>
 
@@ -34,11 +35,21 @@ uint32_t toUnsigned (double dValue)
 // Round half up; the half is added in double so that c just below .5 never rounds up.
 double roundHalfUp (float fValue) { return std::floor (double (fValue) + 0.5); }
 
+float nextSmootherValue (const CEngineControl& control, float)
+{
+	return control.fSmoothTarget * control.fSmoothB + control.fSmoothState * control.fSmoothA;
+}
+
+double nextSmootherValue (const CEngineControl& control, double)
+{
+	return double (control.fSmoothTarget) * control.dSmoothB +
+	       control.dSmoothState * control.dSmoothA;
+}
+
 // One smoothing step in single precision; true when the output moved.
 bool stepSmoother (CEngineControl& control, float& fOutput)
 {
-	const float y =
-	    control.fSmoothTarget * control.fSmoothB + control.fSmoothState * control.fSmoothA;
+	const float y = nextSmootherValue (control, fOutput);
 	control.fSmoothState = y;
 	if (y != control.fSmoothLast)
 	{
@@ -52,8 +63,7 @@ bool stepSmoother (CEngineControl& control, float& fOutput)
 
 bool stepSmoother (CEngineControl& control, double& dOutput)
 {
-	const double y =
-	    double (control.fSmoothTarget) * control.dSmoothB + control.dSmoothState * control.dSmoothA;
+	const double y = nextSmootherValue (control, dOutput);
 	control.dSmoothState = y;
 	if (y != control.dSmoothLast)
 	{
@@ -63,6 +73,28 @@ bool stepSmoother (CEngineControl& control, double& dOutput)
 	}
 	dOutput = control.fSmoothTarget;
 	return false;
+}
+
+template <typename T>
+bool sameBits (T a, T b)
+{
+	return std::memcmp (&a, &b, sizeof (T)) == 0;
+}
+
+// True when a step would change nothing: the state is its own next value, the output has not
+// moved since the last step, and the variable holds the target the step would write.
+bool smootherAtRest (const CEngineControl& control, float fOutput)
+{
+	const float y = nextSmootherValue (control, fOutput);
+	return sameBits (y, control.fSmoothState) && y == control.fSmoothLast &&
+	       sameBits (fOutput, control.fSmoothTarget);
+}
+
+bool smootherAtRest (const CEngineControl& control, double dOutput)
+{
+	const double y = nextSmootherValue (control, dOutput);
+	return sameBits (y, control.dSmoothState) && y == control.dSmoothLast &&
+	       sameBits (dOutput, double (control.fSmoothTarget));
 }
 } // namespace
 
@@ -94,6 +126,7 @@ CPlugIn::~CPlugIn ()
 
 bool CPlugIn::prepare ()
 {
+	m_bSmoothersAtRest = false;
 	if (m_ppControls)
 	{
 		for (uint32_t i = 0; i < m_nControlCount; ++i)
@@ -182,6 +215,7 @@ bool CPlugIn::hostExchange (uint32_t uType, HostExchangeMessage* pMessage)
 
 		case kExchangeApplyBatch:
 		{
+			m_bSmoothersAtRest = false;
 			if (!pMessage->pEntries || !pMessage->pHostInfo || !m_ppControls ||
 			    pMessage->uCount != uEntries)
 				break;
@@ -275,6 +309,7 @@ float CPlugIn::storedValue (const CEngineControl& control, float fValue, bool bN
 // Unsigned controls notify only when the index changes; every other write notifies.
 void CPlugIn::storeCooked (CEngineControl& control, float v, bool bToSmoother)
 {
+	m_bSmoothersAtRest = false;
 	switch (control.uDataType)
 	{
 		case kDataTypeInt:
@@ -330,6 +365,7 @@ void CPlugIn::setJoystickX (float fX, bool bRotated)
 {
 	if (!std::isfinite (fX))
 		return;
+	m_bSmoothersAtRest = false;
 	(m_JoystickX.bSmooth ? m_JoystickX.fSmoothTarget : m_JoystickX.fAxisValue) = fX;
 	m_JoystickX.bAxisRotated = bRotated;
 	// A smoothing X axis sends the mix from smoothControls.
@@ -341,6 +377,7 @@ void CPlugIn::setJoystickY (float fY, bool bRotated)
 {
 	if (!std::isfinite (fY))
 		return;
+	m_bSmoothersAtRest = false;
 	(m_JoystickY.bSmooth ? m_JoystickY.fSmoothTarget : m_JoystickY.fAxisValue) = fY;
 	m_JoystickY.bAxisRotated = bRotated;
 	if (!m_JoystickX.bSmooth)
@@ -399,6 +436,13 @@ JoystickMix CPlugIn::computeJoystickMix (double x, double y, bool bRotated)
 
 void CPlugIn::smoothControls ()
 {
+	// Runs every frame; once no smoother moves, the steps would change nothing until a setter
+	// or prepare touches a control again.
+	if (m_bSmoothersAtRest)
+		return;
+	// A control written from controlChanged below clears this again.
+	m_bSmoothersAtRest = true;
+	bool bAtRest = !m_JoystickX.bSmooth;
 	if (m_ppControls)
 	{
 		for (uint32_t i = 0; i < m_nControlCount; ++i)
@@ -410,14 +454,17 @@ void CPlugIn::smoothControls ()
 			{
 				if (stepSmoother (*pControl, *pControl->pFloatVar))
 					controlChanged (pControl->uId);
+				bAtRest = bAtRest && smootherAtRest (*pControl, *pControl->pFloatVar);
 			}
 			else if (pControl->uDataType == kDataTypeDouble && pControl->pDoubleVar)
 			{
 				if (stepSmoother (*pControl, *pControl->pDoubleVar))
 					controlChanged (pControl->uId);
+				bAtRest = bAtRest && smootherAtRest (*pControl, *pControl->pDoubleVar);
 			}
 		}
 	}
+	m_bSmoothersAtRest = m_bSmoothersAtRest && bAtRest;
 
 	if (m_JoystickX.bSmooth)
 	{
@@ -431,6 +478,7 @@ void CPlugIn::smoothControls ()
 
 void CPlugIn::finishControls ()
 {
+	m_bSmoothersAtRest = false;
 	const uint32_t uCount = m_Controls.count ();
 
 	m_JoystickX.pszName = "MIDI JS X";

@@ -102,6 +102,9 @@ private:
 	void storeCooked (CEngineControl& control, float fStored, bool bToSmoother);
 	void sendJoystickMix ();
 	static void prepareSmoother (CEngineControl& control, float fValue, int nSampleRate);
+
+	// No smoother would move: smoothControls has nothing to do until a control is written.
+	bool m_bSmoothersAtRest = false;
 };
 
 } // namespace Ferrowind::Engine

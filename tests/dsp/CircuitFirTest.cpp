@@ -2,13 +2,21 @@
 
 #include "dsp/CCircuitFir.h"
 #include "dsp/CSpectralDelayLine.h"
+#include "dsp/PartitionSum.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace Ferrowind::Dsp;
@@ -183,6 +191,45 @@ TEST (CircuitFir, ResponseChangeMidBlockTakesOverPartitionByPartition)
 	}
 }
 
+// A partition gathered with the taps it had when last transformed may keep its old spectrum;
+// one gathered with other taps, or with a mix from a change inside its block, may not. Back to
+// the first response halfway through the takeover, and once more after it completed.
+TEST (CircuitFir, ReturnToAnEarlierResponseTakesOverLikeAnyChange)
+{
+	for (const auto& s : kSizes)
+	{
+		const auto a = randomVector (s.N, 41u + s.L);
+		const auto b = randomVector (s.N, 42u + s.L);
+		const int toB = 2 * s.irLength + s.L / 2 + 1;
+		const int backToA = toB + s.irLength / 2 + s.L / 3 + 1;
+		const int toBAgain = backToA + 2 * s.irLength + 2 * s.L + s.L / 4;
+		const int T = toBAgain + 2 * s.irLength + 4 * s.L;
+		const auto x = randomVector (T, 43u + s.L);
+
+		auto fir = makeFir (s, a);
+		std::vector<double> y;
+		int t = 0;
+		for (const auto& [until, next] :
+		     {std::pair (toB, &b), std::pair (backToA, &a), std::pair (toBAgain, &b)})
+		{
+			const auto part = run (*fir, x, t, until);
+			y.insert (y.end (), part.begin (), part.end ());
+			fir->setSynthesisedResponse (next->data (), s.N);
+			t = until;
+		}
+		const auto tail = run (*fir, x, t, T);
+		y.insert (y.end (), tail.begin (), tail.end ());
+
+		const std::vector<ResponseChange> changes = {{0, workingOf (a, s, 1.0)},
+		                                             {toB, workingOf (b, s, 1.0)},
+		                                             {backToA, workingOf (a, s, 1.0)},
+		                                             {toBAgain, workingOf (b, s, 1.0)}};
+		const auto expected = takeoverReference (x, changes, s.irLength, s.L, s.start);
+		EXPECT_LT (maxAbsDifference (y, expected), 1e-13 * s.irLength)
+		    << "N " << s.N << " L " << s.L << " start " << s.start;
+	}
+}
+
 TEST (CircuitFir, SilentUntilSetDecayThenTakesOver)
 {
 	const Sizes s = kSizes[0];
@@ -298,3 +345,127 @@ TEST (SpectralDelayLine, MatchesRingDefinition)
 }
 
 } // namespace
+
+// Zero partitions are left out of the sum, so the line must notice each partition turning zero
+// or non-zero again, bin by bin: epochs in which a changing set of partitions is silent.
+TEST (SpectralDelayLine, FollowsPartitionsTurningZeroAndBack)
+{
+	using C = std::complex<double>;
+	constexpr int kRing = 2048, kBins = 64, kParts = kRing / kBins;
+	CSpectralDelayLine line (kRing, kBins);
+	std::vector<C> signal (kRing), partition (kRing);
+	std::mt19937 rng (29u);
+	std::uniform_real_distribution<double> d (-1.0, 1.0);
+	// Which partitions are non-zero in each epoch: none, the first half, only the last, every
+	// fifth, all, the first half again.
+	const std::vector<std::function<bool (int)>> epochs = {
+	    [] (int) { return false; },
+	    [] (int k) { return k < kParts / 2; },
+	    [] (int k) { return k == kParts - 1; },
+	    [] (int k) { return k % 5 == 2; },
+	    [] (int) { return true; },
+	    [] (int k) { return k < kParts / 2; },
+	};
+	for (size_t e = 0; e < epochs.size (); ++e)
+	{
+		double worst = 0.0;
+		for (int n = 0; n < 2 * kRing; ++n)
+		{
+			const int q = n % kRing;
+			// The bin stored at slot q / B belongs to partition q / B - 1.
+			const int part = (q / kBins + kParts - 1) % kParts;
+			const C s (d (rng), d (rng));
+			// A live partition keeps some exactly zero bins.
+			const C h = epochs[e](part) && n % 7 != 3 ? C (d (rng), d (rng)) : C (0.0, 0.0);
+			signal[q] = s;
+			partition[q] = h;
+			const int m = q % kBins;
+			C expected = 0.0;
+			for (int k = 0; k < kParts; ++k)
+			{
+				const C S = signal[((q - k * kBins) % kRing + kRing) % kRing];
+				const C P = partition[(kBins + m + k * kBins) % kRing];
+				expected += m == 0 ? C (S.real () * P.real (), S.imag () * P.imag ()) : S * P;
+			}
+			const C got = line.process (q, s, h);
+			worst = std::max (worst, std::abs (got - expected));
+		}
+		EXPECT_LT (worst, 1e-13) << "epoch " << e;
+	}
+}
+
+// A block in one pass gives the very bits of B calls one bin at a time, with and without new
+// partition bins, while partitions fall silent and come back.
+TEST (SpectralDelayLine, BlockPassMatchesBinByBinBitForBit)
+{
+	using C = std::complex<double>;
+	struct Case
+	{
+		int ringSize, bins;
+	};
+	const Case cases[] = {{2048, 64}, {1024, 32}, {256, 8}, {32, 16}, {16, 2}, {16, 1}, {8, 8}};
+	for (const auto& c : cases)
+	{
+		const int parts = c.ringSize / c.bins;
+		CSpectralDelayLine byBin (c.ringSize, c.bins), byBlock (c.ringSize, c.bins);
+		std::mt19937 rng (c.ringSize * 7 + c.bins);
+		std::uniform_real_distribution<double> d (-1.0, 1.0);
+		std::vector<C> signal (c.bins), partition (c.bins), sums (c.bins);
+		int mismatches = 0;
+		for (int block = 0; block < 6 * parts; ++block)
+		{
+			const int first = block * c.bins;
+			const int part = (block % parts + parts - 1) % parts;
+			// Silent partitions in the second third, and blocks that keep the stored ones.
+			const bool silent = block / (2 * parts) == 1 && part % 3 != 0;
+			const bool keep = block % 5 == 4;
+			for (int p = 0; p < c.bins; ++p)
+			{
+				signal[p] = C (d (rng), d (rng));
+				partition[p] = silent ? C (0.0, -0.0) : C (d (rng), d (rng));
+			}
+			byBlock.processBlock (first, signal.data (), keep ? nullptr : partition.data (),
+			                      sums.data ());
+			for (int p = 0; p < c.bins; ++p)
+			{
+				const C one = keep ? byBin.process (first + p, signal[p])
+				                   : byBin.process (first + p, signal[p], partition[p]);
+				if (std::memcmp (&one, &sums[p], sizeof (C)) != 0)
+					++mismatches;
+			}
+		}
+		EXPECT_EQ (mismatches, 0) << c.ringSize << "/" << c.bins;
+	}
+}
+
+// The kernels of the block pass, side by side on the same rows: AVX2 must give the bits of SSE2.
+TEST (SpectralDelayLine, KernelsAgreeBitForBit)
+{
+	const char* force = std::getenv ("FERROWIND_FORCE_SSE2");
+	const bool forced = force != nullptr && std::string (force) == "1";
+	__builtin_cpu_init ();
+	const bool avx2 = __builtin_cpu_supports ("avx2");
+	EXPECT_STREQ (CSpectralDelayLine::kernelName (), avx2 && !forced ? "avx2" : "sse2");
+	if (!avx2)
+		GTEST_SKIP () << "no AVX2 on this processor";
+
+	constexpr int kParts = 32, kBins = 64;
+	const auto values = randomVector (5 * kParts * kBins, 51u);
+	const double* v = values.data ();
+	const int chunks[] = {0, 2, 3, 7};
+	// Signal rows 0 .. K - 1 as the line hands them over, from several starting points.
+	for (int newest = 0; newest < kParts; newest += 5)
+	{
+		const double* sr = v + newest * kBins;
+		const double* si = sr + kParts * kBins;
+		std::vector<double> sse2 (2 * kBins), avx (2 * kBins);
+		PartitionSumBlock block {sr, si,    v + 3 * kParts * kBins, v + 4 * kParts * kBins, chunks,
+		                         4,  kBins, sse2.data (),           sse2.data () + kBins};
+		partitionSumsSse2 (block, kBins);
+		block.sumRe = avx.data ();
+		block.sumIm = avx.data () + kBins;
+		partitionSumsAvx2 (block, kBins);
+		EXPECT_EQ (std::memcmp (sse2.data (), avx.data (), sizeof (double) * 2 * kBins), 0)
+		    << "newest row " << newest;
+	}
+}

@@ -9,8 +9,8 @@
 // compared.
 //
 // One table serves every build type: -O0, -O2 and the address and undefined-behaviour sanitizer
-// builds give the same bits. It holds the x86-64 baseline (SSE2) path on Linux; a build that
-// picks a wider vector path at run time must be forced onto the baseline to run this.
+// builds give the same bits, and so do the kernels chosen at run time: ctest runs this once as
+// the processor allows (AVX2 where present) and once with FERROWIND_FORCE_SSE2=1.
 
 #include "sdk/hosting/PlugInstance.h"
 #include "sdk/hosting/PluginModule.h"
