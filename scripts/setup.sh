@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xdotool x11-apps imagemagick
   fonts-urw-base35 fonts-dejavu-core
+  g++-mingw-w64-x86-64-posix wine64
 )
 
 missing=()
