@@ -29,21 +29,31 @@ Gdiplus::PointF gdiPoint (const CPoint& p)
 	return Gdiplus::PointF (static_cast<Gdiplus::REAL> (p.x), static_cast<Gdiplus::REAL> (p.y));
 }
 
-// The layout's family when the system has it, else the system's sans-serif face.
+// The layout's family when the system has it, else the first of a few common sans-serif faces
+// (a system without the layout's fonts, such as wine's, still shows text).
 struct FontChoice
 {
 	explicit FontChoice (const CFontDesc& desc)
 	{
-		const std::wstring name = toWide (desc.getName ());
-		family = std::make_unique<Gdiplus::FontFamily> (name.c_str ());
+		const wchar_t* const fallbacks[] = {L"Arial", L"Tahoma", L"Liberation Sans",
+		                                    L"DejaVu Sans"};
+		family = std::make_unique<Gdiplus::FontFamily> (toWide (desc.getName ()).c_str ());
+		for (const wchar_t* name : fallbacks)
+		{
+			if (family->GetLastStatus () == Gdiplus::Ok)
+				break;
+			family = std::make_unique<Gdiplus::FontFamily> (name);
+		}
 		if (family->GetLastStatus () != Gdiplus::Ok)
-			family.reset (Gdiplus::FontFamily::GenericSansSerif ()->Clone ());
+			return;
 		const int s = desc.getStyle ();
 		style = ((s & kBoldFace) ? Gdiplus::FontStyleBold : 0) |
 		        ((s & kItalicFace) ? Gdiplus::FontStyleItalic : 0) |
 		        ((s & kUnderlineFace) ? Gdiplus::FontStyleUnderline : 0);
 		size = static_cast<Gdiplus::REAL> (desc.getSize ());
 		font = std::make_unique<Gdiplus::Font> (family.get (), size, style, Gdiplus::UnitPixel);
+		if (font->GetLastStatus () != Gdiplus::Ok)
+			font.reset ();
 	}
 	Gdiplus::REAL metric (UINT16 value) const { return size * value / family->GetEmHeight (style); }
 
@@ -196,6 +206,8 @@ void CGdiplusDrawContext::drawString (const std::string& text, const CRect& r, C
 	if (text.empty ())
 		return;
 	FontChoice font (m_font);
+	if (!font.font)
+		return;
 	const std::wstring wide = toWide (text);
 	Gdiplus::StringFormat format (Gdiplus::StringFormat::GenericTypographic ());
 	makeTypographic (format);
@@ -225,6 +237,8 @@ CCoord CGdiplusDrawContext::getStringWidth (const std::string& text)
 	if (text.empty ())
 		return 0;
 	FontChoice font (m_font);
+	if (!font.font)
+		return 0;
 	const std::wstring wide = toWide (text);
 	Gdiplus::StringFormat format (Gdiplus::StringFormat::GenericTypographic ());
 	makeTypographic (format);

@@ -84,12 +84,18 @@ void CWin32Frame::createBackBuffer ()
 	void* bits = nullptr;
 	m_backBitmap = ::CreateDIBSection (nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
 	m_backDC = ::CreateCompatibleDC (nullptr);
-	if (m_backDC && m_backBitmap)
-		m_previousBitmap = ::SelectObject (m_backDC, m_backBitmap);
+	if (!m_backDC || !m_backBitmap || !bits)
+		return;
+	m_previousBitmap = ::SelectObject (m_backDC, m_backBitmap);
+	// GDI+ draws into the same pixels as a memory bitmap: much faster than through the DC.
+	m_pBackBuffer = std::make_unique<Gdiplus::Bitmap> (
+	    info.bmiHeader.biWidth, -info.bmiHeader.biHeight, info.bmiHeader.biWidth * 4,
+	    PixelFormat32bppRGB, static_cast<BYTE*> (bits));
 }
 
 void CWin32Frame::releaseBackBuffer ()
 {
+	m_pBackBuffer.reset ();
 	if (m_backDC)
 	{
 		if (m_previousBitmap)
@@ -109,6 +115,11 @@ void CWin32Frame::invalidRect (const CRect& r)
 	bounded.bound (m_size);
 	if (bounded.isEmpty () || !m_hwnd)
 		return;
+	if (m_bPainting)
+	{
+		m_deferred.unite (bounded);
+		return;
+	}
 	RECT rect {static_cast<LONG> (std::floor (bounded.left)),
 	           static_cast<LONG> (std::floor (bounded.top)),
 	           static_cast<LONG> (std::ceil (bounded.right)),
@@ -131,8 +142,15 @@ void CWin32Frame::setSize (const CRect& r)
 void CWin32Frame::redrawNow ()
 {
 	// Events arrive through the host's message loop; what is left is painting what is invalid.
-	if (m_hwnd)
-		::UpdateWindow (m_hwnd);
+	if (!m_hwnd)
+		return;
+	if (!m_deferred.isEmpty ())
+	{
+		const CRect deferred = m_deferred;
+		m_deferred = CRect ();
+		invalidRect (deferred);
+	}
+	::UpdateWindow (m_hwnd);
 }
 
 LRESULT CALLBACK CWin32Frame::windowProc (HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -241,15 +259,18 @@ void CWin32Frame::paint ()
 	HDC dc = ::BeginPaint (m_hwnd, &ps);
 	CRect dirty (ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom);
 	dirty.bound (m_size);
-	if (dc && m_backDC && !dirty.isEmpty ())
+	if (dc && m_pBackBuffer && !dirty.isEmpty ())
 	{
 		{
-			Gdiplus::Graphics graphics (m_backDC);
+			Gdiplus::Graphics graphics (m_pBackBuffer.get ());
 			graphics.SetClip (Gdiplus::Rect (
 			    static_cast<INT> (dirty.left), static_cast<INT> (dirty.top),
 			    static_cast<INT> (dirty.getWidth ()), static_cast<INT> (dirty.getHeight ())));
 			CGdiplusDrawContext context (graphics);
+			m_bPainting = true;
 			m_pCallback->platformDrawRect (context, dirty);
+			m_bPainting = false;
+			graphics.Flush (Gdiplus::FlushIntentionSync);
 		}
 		::BitBlt (dc, static_cast<int> (dirty.left), static_cast<int> (dirty.top),
 		          static_cast<int> (dirty.getWidth ()), static_cast<int> (dirty.getHeight ()),

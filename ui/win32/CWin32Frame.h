@@ -4,11 +4,15 @@
 #include "ui/win32/Win32Support.h"
 
 #include <windows.h>
+#include <gdiplus.h>
+
+#include <memory>
 
 namespace VSTGUI {
 
-// A child window of the host's window. Drawing goes to a back buffer that is copied to the
-// window on WM_PAINT; a press captures the mouse until its button is released.
+// A child window of the host's window. Drawing goes to a back buffer (a DIB section that GDI+
+// draws into as a memory bitmap) that is copied to the window on WM_PAINT; a press captures the
+// mouse until its button is released.
 class CWin32Frame : public IPlatformFrame
 {
 public:
@@ -40,7 +44,12 @@ private:
 	HDC m_backDC {nullptr};
 	HBITMAP m_backBitmap {nullptr};
 	HGDIOBJ m_previousBitmap {nullptr};
+	std::unique_ptr<Gdiplus::Bitmap> m_pBackBuffer;
 	CRect m_size;
+	// What views invalidate while they are being drawn: painted after the next timer tick, as
+	// on the other platform, not in an endless run of paints.
+	CRect m_deferred;
+	bool m_bPainting {false};
 	int32_t m_pressedButton {0};
 };
 

@@ -6,4 +6,4 @@ foreach(linux_only CX11Frame.cpp CX11Timer.cpp CCairoBitmap.cpp CCairoDrawContex
   list(REMOVE_ITEM SRC ${CMAKE_CURRENT_SOURCE_DIR}/${linux_only})
 endforeach()
 file(GLOB WIN32_SRC CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/win32/*.cpp)
-ferrowind_library(ferrowind_ui SOURCES ${SRC} ${WIN32_SRC} DEPS vst3sdk gdiplus shlwapi ole32 uuid)
+ferrowind_library(ferrowind_ui SOURCES ${SRC} ${WIN32_SRC} DEPS vst3sdk gdiplus shlwapi ole32 uuid gdi32 user32)
