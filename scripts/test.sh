@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: a release build with assertions,
-# then the unit and end-to-end tests again under AddressSanitizer and UBSan.
+# then the unit and end-to-end tests again under AddressSanitizer and UBSan, and last the
+# Windows cross build with its tests under wine (scripts/test-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,3 +41,12 @@ rm -rf build-fuzz/corpus && mkdir -p build-fuzz/corpus && cp tests/fuzz/seeds/* 
 build-fuzz/tests/fuzz/ferrowind_state_fuzzer -runs=20000 -max_len=512 -seed=1 \
   build-fuzz/corpus > build-fuzz/fuzz.log 2>&1 || { tail -n 40 build-fuzz/fuzz.log; exit 1; }
 tail -n 2 build-fuzz/fuzz.log
+
+# The Windows build under wine; FERROWIND_SKIP_WINDOWS=1 leaves it out of a quick local run,
+# never out of CI.
+if [ "${FERROWIND_SKIP_WINDOWS:-0}" = 1 ] && [ "${CI:-}" != true ]; then
+  echo "== Windows build and tests skipped (FERROWIND_SKIP_WINDOWS=1)"
+else
+  echo "== Windows cross build and its tests under wine"
+  bash scripts/test-windows.sh
+fi

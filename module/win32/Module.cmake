@@ -23,7 +23,8 @@ file(CONFIGURE OUTPUT ${rc_file} CONTENT "${rc_text}")
 set_source_files_properties(${rc_file} PROPERTIES OBJECT_DEPENDS "${FERROWIND_UI_RESOURCE_FILES}")
 
 target_sources(FerrowindV0030 PRIVATE ${rc_file} ${CMAKE_CURRENT_LIST_DIR}/FerrowindV0030.def)
-target_link_options(FerrowindV0030 PRIVATE -Wl,--no-undefined)
+# Shipped without its symbol table (2 MB of the DLL).
+target_link_options(FerrowindV0030 PRIVATE -Wl,--no-undefined $<$<CONFIG:Release>:-s>)
 set_target_properties(FerrowindV0030 PROPERTIES
   PREFIX ""
   SUFFIX ".vst3"
