@@ -35,8 +35,10 @@ exec 3>&-
 for _ in $(seq 100); do [ -s build-win/xvfb-display ] && break; sleep 0.1; done
 export DISPLAY=:$(cat build-win/xvfb-display)
 
-# Kept alive across the programs; its helper processes must not hold our output open.
-"$wineserver" -p
+# Kept alive across the programs (after one the build may have left has gone); its helper
+# processes must not hold our output open.
+"$wineserver" -w
+"$wineserver" -p >/dev/null 2>&1
 "$wine" wineboot -u >/dev/null 2>&1
 
 echo "== Windows tests under wine"

@@ -334,4 +334,45 @@ TEST (EditorWin32, OpensInTheHostWindowPaintsOnItsTimerAndTakesTheMouse)
 	view->release ();
 }
 
+TEST (EditorWin32, ClosingAndReopeningReleasesEverything)
+{
+	VSTGUI::CGdiplusUser gdiplus;
+	std::string error;
+	auto module = PluginModule::load (FERROWIND_BUNDLE_PATH, error);
+	ASSERT_TRUE (module) << error;
+	auto plug = PlugInstance::create (module->factory (), error);
+	ASSERT_TRUE (plug) << error;
+	IEditController* controller = plug->controller ();
+	HMODULE dll = nullptr;
+	::GetModuleHandleExW (GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+	                          GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+	                      static_cast<LPCWSTR> (module->symbol ("GetPluginFactory")), &dll);
+	ASSERT_NE (dll, nullptr);
+	WNDCLASSEXW info {};
+	info.cbSize = sizeof info;
+
+	CWin32TestHost host;
+	ASSERT_NE (host.window (), nullptr) << "no window: run with a display";
+	// Each round starts GDI+ and the window class afresh and ends them.
+	for (const double gain : {0.2, 0.9})
+	{
+		controller->setParamNormalized (kGain, gain);
+		IPlugView* view = controller->createView ("editor");
+		ASSERT_NE (view, nullptr);
+		view->setFrame (&host);
+		ASSERT_EQ (view->attached (host.window (), kPlatformTypeHWND), kResultOk);
+		EXPECT_TRUE (::GetClassInfoExW (dll, L"FerrowindFrame", &info));
+		host.run (300);
+		double distance = 0;
+		EXPECT_EQ (bestKnobFrame (host.capture (), distance),
+		           static_cast<int> (std::floor (gain * 79)));
+		EXPECT_EQ (view->removed (), kResultOk);
+		view->setFrame (nullptr);
+		view->release ();
+		EXPECT_EQ (host.child (), nullptr);
+		EXPECT_FALSE (::GetClassInfoExW (dll, L"FerrowindFrame", &info));
+		host.run (100);
+	}
+}
+
 } // namespace

@@ -63,13 +63,13 @@ struct FontChoice
 	std::unique_ptr<Gdiplus::Font> font;
 };
 
-// Measured and drawn without the padding GDI+ adds by default, as the other back end does.
-void makeTypographic (Gdiplus::StringFormat& format)
-{
-	format.SetFormatFlags (format.GetFormatFlags () |
-	                       Gdiplus::StringFormatFlagsMeasureTrailingSpaces |
-	                       Gdiplus::StringFormatFlagsNoWrap);
-}
+// Measured and drawn without the padding GDI+ adds by default, as the other back end does: the
+// flags of GDI+'s generic typographic format, built here because the C++ wrapper caches that
+// one across GDI+ sessions.
+constexpr INT kTypographic =
+    Gdiplus::StringFormatFlagsNoFitBlackBox | Gdiplus::StringFormatFlagsLineLimit |
+    Gdiplus::StringFormatFlagsNoClip | Gdiplus::StringFormatFlagsMeasureTrailingSpaces |
+    Gdiplus::StringFormatFlagsNoWrap;
 
 } // namespace
 
@@ -209,8 +209,8 @@ void CGdiplusDrawContext::drawString (const std::string& text, const CRect& r, C
 	if (!font.font)
 		return;
 	const std::wstring wide = toWide (text);
-	Gdiplus::StringFormat format (Gdiplus::StringFormat::GenericTypographic ());
-	makeTypographic (format);
+	Gdiplus::StringFormat format (kTypographic);
+	format.SetTrimming (Gdiplus::StringTrimmingNone);
 	Gdiplus::RectF bounds;
 	m_graphics.MeasureString (wide.c_str (), static_cast<INT> (wide.size ()), font.font.get (),
 	                          Gdiplus::PointF (0, 0), &format, &bounds);
@@ -240,8 +240,8 @@ CCoord CGdiplusDrawContext::getStringWidth (const std::string& text)
 	if (!font.font)
 		return 0;
 	const std::wstring wide = toWide (text);
-	Gdiplus::StringFormat format (Gdiplus::StringFormat::GenericTypographic ());
-	makeTypographic (format);
+	Gdiplus::StringFormat format (kTypographic);
+	format.SetTrimming (Gdiplus::StringTrimmingNone);
 	Gdiplus::RectF bounds;
 	m_graphics.MeasureString (wide.c_str (), static_cast<INT> (wide.size ()), font.font.get (),
 	                          Gdiplus::PointF (0, 0), &format, &bounds);
