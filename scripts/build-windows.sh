@@ -22,7 +22,9 @@ else
   cabgen=$PWD/build-win-native/ferrowind-cabgen
 fi
 
-cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+toolchain=()
+[ -f build-win/CMakeCache.txt ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake)
+cmake -S . -B build-win -G Ninja "${toolchain[@]}" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2" -DCMAKE_C_FLAGS_RELEASE="-O2" \
   -DFERROWIND_WERROR=ON -DFERROWIND_CABGEN="$cabgen" "${launcher[@]}" >/dev/null
 cmake --build build-win -j "$jobs"
