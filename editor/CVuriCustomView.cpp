@@ -4,7 +4,16 @@
 
 #include "ui/CFrame.h"
 
+#ifdef _WIN32
+#include "ui/win32/Win32Support.h"
+
+namespace {
+void* moduleHandle () { return VSTGUI::moduleHandle (); }
+} // namespace
+#else
 #include <dlfcn.h>
+
+using namespace Ferrowind::Editor;
 
 namespace Ferrowind::Editor {
 
@@ -19,6 +28,7 @@ void* moduleHandle ()
 	return info.dli_fbase;
 }
 } // namespace
+#endif
 
 CVuriCustomView::CVuriCustomView (Steinberg::Vst::EditController* controller,
                                   Steinberg::ViewRect* size)

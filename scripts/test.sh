@@ -50,3 +50,4 @@ rm -rf build-fuzz/corpus && mkdir -p build-fuzz/corpus && cp tests/fuzz/seeds/* 
 build-fuzz/tests/fuzz/ferrowind_state_fuzzer -runs=20000 -max_len=512 -seed=1 \
   build-fuzz/corpus > build-fuzz/fuzz.log 2>&1 || { tail -n 40 build-fuzz/fuzz.log; exit 1; }
 tail -n 2 build-fuzz/fuzz.log
+

@@ -4,7 +4,12 @@
 #include "ui/IController.h"
 #include "ui/UIViewFactory.h"
 
+#ifdef _WIN32
+#include "ui/win32/Win32Support.h"
+#include "ui/win32/XmlTree.h"
+#else
 #include <expat.h>
+#endif
 
 #include <cctype>
 #include <cstdio>
@@ -16,6 +21,7 @@ namespace VSTGUI {
 
 namespace {
 
+#ifndef _WIN32
 struct ParseState
 {
 	std::unique_ptr<UIDescription::Node> root;
@@ -42,6 +48,7 @@ void XMLCALL endElement (void* user, const XML_Char*)
 	auto* state = static_cast<ParseState*> (user);
 	state->stack.pop_back ();
 }
+#endif
 
 struct BuiltinFont
 {
@@ -84,6 +91,11 @@ UIDescription::~UIDescription () = default;
 
 bool UIDescription::parse ()
 {
+#ifdef _WIN32
+	// Without a folder the description is the module's own resource.
+	if (std::string text; m_folder.empty () && loadModuleResource (m_fileName, "DATA", text))
+		return parseText (text);
+#endif
 	std::string path = m_folder.empty () ? m_fileName : m_folder + "/" + m_fileName;
 	std::ifstream in (path, std::ios::binary);
 	if (!in)
@@ -95,6 +107,13 @@ bool UIDescription::parse ()
 
 bool UIDescription::parseText (const std::string& xml)
 {
+#ifdef _WIN32
+	std::unique_ptr<Node> root = parseXmlTree (xml);
+	if (!root || root->name != "vstgui-ui-description")
+		return false;
+	m_root = std::move (root);
+	return build (*m_root);
+#else
 	ParseState state;
 	XML_Parser parser = XML_ParserCreate ("UTF-8");
 	if (!parser)
@@ -107,6 +126,7 @@ bool UIDescription::parseText (const std::string& xml)
 		return false;
 	m_root = std::move (state.root);
 	return build (*m_root);
+#endif
 }
 
 bool UIDescription::parseColor (const std::string& text, CColor& color)

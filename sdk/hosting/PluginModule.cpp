@@ -78,6 +78,11 @@ std::unique_ptr<PluginModule> PluginModule::load (const std::string& path, std::
 	return module;
 }
 
+void* PluginModule::symbol (const char* name) const
+{
+	return m_pHandle ? ::dlsym (m_pHandle, name) : nullptr;
+}
+
 PluginModule::~PluginModule ()
 {
 	if (m_pFactory)

@@ -17,9 +17,11 @@ public:
 
 	Steinberg::IPluginFactory* factory () const { return m_pFactory; }
 	const std::string& binaryPath () const { return m_Binary; }
+	// An exported function of the loaded module, or null.
+	void* symbol (const char* name) const;
 
-	// The binary inside a bundle folder (Contents/<arch>/<name>.so), or the path itself; always
-	// an absolute path, so that the loader never searches for it.
+	// The binary inside a bundle folder (Contents/<arch>/<name>.so, .vst3 on Windows), or the
+	// path itself; always an absolute path, so that the loader never searches for it.
 	static std::string resolveBinary (const std::string& requested);
 
 private:

@@ -43,7 +43,7 @@ std::vector<char> bankBytes ()
 	return out;
 }
 
-std::vector<char> readFile (const std::filesystem::path& path)
+[[maybe_unused]] std::vector<char> readFile (const std::filesystem::path& path)
 {
 	std::ifstream in (path, std::ios::binary);
 	return {std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char> ()};

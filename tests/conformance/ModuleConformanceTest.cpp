@@ -8,10 +8,12 @@
 #include "pluginterfaces/vst/ivstunits.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 
-#include <dlfcn.h>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
+
+using namespace Ferrowind::Engine;
 
 namespace Ferrowind::Test {
 namespace {
@@ -30,9 +32,15 @@ TEST_F (PluginFixture, FactoryAndClassInformation)
 	EXPECT_EQ (info.flags, 16);
 	ASSERT_EQ (factory->countClasses (), 1);
 
+#if COM_COMPATIBLE
+	// Windows: the GUID layout, first word and the halves of the second least significant byte first.
+	const uint8 expectedId[16] = {0x4B, 0xAE, 0xFF, 0xFF, 0xFF, 0xFF, 0xD2, 0xFF,
+	                              0xFF, 0xE0, 0x3D, 0x7A, 0xFF, 0xC9, 0x39, 0x1C};
+#else
 	// Four words, each stored most significant byte first on this platform.
 	const uint8 expectedId[16] = {0xFF, 0xFF, 0xAE, 0x4B, 0xFF, 0xFF, 0xFF, 0xD2,
 	                              0xFF, 0xE0, 0x3D, 0x7A, 0xFF, 0xC9, 0x39, 0x1C};
+#endif
 	FUnknownPtr<IPluginFactory3> factory3 (factory);
 	ASSERT_TRUE (factory3);
 	PClassInfo2 info2 {};
@@ -59,16 +67,14 @@ TEST_F (PluginFixture, FactoryAndClassInformation)
 TEST_F (PluginFixture, GetPluginFactoryHandsOutOneFactoryWithAnAddedReference)
 {
 	using FactoryFn = IPluginFactory*(PLUGIN_API*)();
-	void* handle = ::dlopen (module->binaryPath ().c_str (), RTLD_NOW | RTLD_NOLOAD);
-	ASSERT_NE (handle, nullptr);
-	auto getFactory = reinterpret_cast<FactoryFn> (::dlsym (handle, "GetPluginFactory"));
+	auto getFactory = reinterpret_cast<FactoryFn> (module->symbol ("GetPluginFactory"));
+	ASSERT_NE (getFactory, nullptr);
 	IPluginFactory* again = getFactory ();
 	EXPECT_EQ (again, module->factory ());
 	// Loader 1 + this call 1, then the probe's own addRef.
 	EXPECT_EQ (again->addRef (), 3u);
 	again->release ();
 	again->release ();
-	::dlclose (handle);
 }
 
 static_assert (HostFlag::kCanAutomate == ParameterInfo::kCanAutomate);

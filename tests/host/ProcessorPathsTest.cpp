@@ -171,7 +171,7 @@ TEST_F (ProcessorPaths, EventsAreDispatchedAtTheirFrames)
 	Event chord {};
 	chord.type = Event::kChordEvent;
 	chord.sampleOffset = 5;
-	static const TChar tag[] = u"VURIMIDI";
+	static const TChar tag[] = STR16 ("VURIMIDI");
 	chord.chord.root = 1;
 	chord.chord.bassNote = 0xE0;
 	chord.chord.mask = 0x00;

@@ -5,6 +5,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -28,17 +31,29 @@ int createTemporary (const std::string& path, std::string& temporary)
 	if (fd < 0)
 		throw CRenderError (kExitFile, path + ": cannot create (" + std::strerror (errno) + ")");
 	temporary = pattern.data ();
+#ifdef _WIN32
+	// Bytes as they are: no newline translation. Permissions come from the folder.
+	::_setmode (fd, _O_BINARY);
+#else
 	const mode_t mask = ::umask (0);
 	::umask (mask);
 	::fchmod (fd, 0666 & ~mask);
+#endif
 	return fd;
 }
 
 void moveIntoPlace (const std::string& temporary, const std::string& path)
 {
+#ifdef _WIN32
+	// rename() will not replace an existing file there.
+	if (!::MoveFileExA (temporary.c_str (), path.c_str (), MOVEFILE_REPLACE_EXISTING))
+	{
+		const int error = EACCES;
+#else
 	if (::rename (temporary.c_str (), path.c_str ()) != 0)
 	{
 		const int error = errno;
+#endif
 		::unlink (temporary.c_str ());
 		throw CRenderError (kExitFile, path + ": cannot write (" + std::strerror (error) + ")");
 	}
