@@ -12,6 +12,8 @@ packages=(
   xvfb xdotool x11-apps imagemagick
   fonts-urw-base35 fonts-dejavu-core
 )
+# The Windows cross build and its tests under wine (scripts/build-windows.sh, test-windows.sh).
+[ "${1:-}" = --windows ] && packages+=(g++-mingw-w64-x86-64-posix wine64)
 
 missing=()
 for p in "${packages[@]}"; do
