@@ -55,6 +55,7 @@ void CEngineControl::copyFrom (const CEngineControl& other)
 	// prepare() recomputes the smoother for the copy's own sample rate.
 	fSmoothA = fSmoothB = fSmoothState = fSmoothLast = 0.0f;
 	dSmoothA = dSmoothB = dSmoothState = dSmoothLast = 0.0;
+	bSmoothPending = false;
 
 	fSmoothTimeMs = other.fSmoothTimeMs;
 	bSmooth = other.bSmooth;

@@ -62,6 +62,8 @@ public:
 
 	float fSmoothTimeMs = 100.0f;
 	bool bSmooth = false;
+	// A setter wrote fSmoothTarget since the last prepare: the value stored is the target.
+	bool bSmoothPending = false;
 	float fAxisValue = 0.0f;
 	bool bAxisRotated = false;
 

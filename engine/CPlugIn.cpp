@@ -134,10 +134,28 @@ bool CPlugIn::prepare ()
 			CEngineControl* pControl = m_ppControls[i];
 			if (!pControl || !pControl->bSmooth)
 				continue;
+			// Activation starts every smoother at rest, at the value last written to it: a
+			// value set before (a state loaded while inactive) is not lost.
+			bool bMoved = false;
 			if (pControl->uDataType == kDataTypeFloat && pControl->pFloatVar)
-				prepareSmoother (*pControl, *pControl->pFloatVar, m_nSampleRate);
+			{
+				float& v = *pControl->pFloatVar;
+				bMoved = pControl->bSmoothPending && v != pControl->fSmoothTarget;
+				if (pControl->bSmoothPending)
+					v = pControl->fSmoothTarget;
+				prepareSmoother (*pControl, v, m_nSampleRate);
+			}
 			else if (pControl->uDataType == kDataTypeDouble && pControl->pDoubleVar)
-				prepareSmoother (*pControl, float (*pControl->pDoubleVar), m_nSampleRate);
+			{
+				double& v = *pControl->pDoubleVar;
+				bMoved = pControl->bSmoothPending && v != double (pControl->fSmoothTarget);
+				if (pControl->bSmoothPending)
+					v = pControl->fSmoothTarget;
+				prepareSmoother (*pControl, float (v), m_nSampleRate);
+			}
+			pControl->bSmoothPending = false;
+			if (bMoved)
+				controlChanged (pControl->uId);
 		}
 	}
 	for (CEngineControl* pAxis : {&m_JoystickX, &m_JoystickY})
@@ -321,6 +339,7 @@ void CPlugIn::storeCooked (CEngineControl& control, float v, bool bToSmoother)
 			if (!control.pFloatVar)
 				return;
 			(bToSmoother ? control.fSmoothTarget : *control.pFloatVar) = v;
+			control.bSmoothPending = bToSmoother;
 			break;
 		case kDataTypeDouble:
 			if (!control.pDoubleVar)
@@ -329,6 +348,7 @@ void CPlugIn::storeCooked (CEngineControl& control, float v, bool bToSmoother)
 				control.fSmoothTarget = v;
 			else
 				*control.pDoubleVar = v;
+			control.bSmoothPending = bToSmoother;
 			break;
 		case kDataTypeUnsigned:
 		{
@@ -359,6 +379,15 @@ float CPlugIn::getControlValue (uint32_t uPosition) const
 			return pControl->pUnsignedVar ? float (*pControl->pUnsignedVar) : 0.0f;
 		default: return 0.0f;
 	}
+}
+
+float CPlugIn::getControlTarget (uint32_t uPosition) const
+{
+	const CEngineControl* pControl = controlAt (uPosition);
+	if (pControl && pControl->bSmooth && pControl->bSmoothPending &&
+	    (pControl->uDataType == kDataTypeFloat || pControl->uDataType == kDataTypeDouble))
+		return pControl->fSmoothTarget;
+	return getControlValue (uPosition);
 }
 
 void CPlugIn::setJoystickX (float fX, bool bRotated)

@@ -62,6 +62,8 @@ public:
 	void setControlNormalized (uint32_t uPosition, float fNormalized, bool bImmediate);
 	void setControlCooked (uint32_t uPosition, float fCooked);
 	float getControlValue (uint32_t uPosition) const;
+	// The value last stored: for a smoothed control on its way, the target it moves to.
+	float getControlTarget (uint32_t uPosition) const;
 
 	void setJoystickX (float fX, bool bRotated);
 	void setJoystickY (float fY, bool bRotated);

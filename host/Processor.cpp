@@ -100,7 +100,7 @@ tresult PLUGIN_API Processor::initialize (FUnknown* context)
 	m_uControlCount = count;
 	m_pShadow.reset (new std::atomic<float>[count]);
 	for (uint32 p = 0; p < count; ++p)
-		m_pShadow[p].store (m_pPlugIn->getControlValue (p), std::memory_order_relaxed);
+		m_pShadow[p].store (m_pPlugIn->getControlTarget (p), std::memory_order_relaxed);
 	float x = 0, y = 0;
 	m_pPlugIn->getJoystickXY (x, y);
 	m_fShadowJoystickX.store (x);

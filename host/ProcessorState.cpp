@@ -366,7 +366,7 @@ void Processor::refreshShadow (uint32 slot)
 {
 	if (slot < m_uControlCount)
 	{
-		m_pShadow[slot].store (m_pPlugIn->getControlValue (slot), std::memory_order_relaxed);
+		m_pShadow[slot].store (m_pPlugIn->getControlTarget (slot), std::memory_order_relaxed);
 		return;
 	}
 	float x = 0, y = 0;

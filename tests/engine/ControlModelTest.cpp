@@ -238,6 +238,47 @@ TEST (ControlModel, SmoothedFloatFollowsItsTarget)
 	EXPECT_GT (e.m_fSmoothed, 0.25f);
 }
 
+// Activation starts a smoother at rest at the value last written to it: a state loaded while
+// inactive, or a ramp cut short by a deactivation, is not lost.
+TEST (ControlModel, ActivationKeepsTheValueLastWrittenToASmoother)
+{
+	const struct
+	{
+		bool preparedBefore;
+		bool normalized;
+		float written;
+	} cases[] = {
+	    {false, false, 0.8f}, {false, true, 0.3f}, {true, false, 0.8f}, {true, true, 0.0f}};
+	for (const auto& c : cases)
+	{
+		CTestEngine e;
+		e.m_fSmoothed = 0.5f;
+		e.m_nSampleRate = 48000;
+		if (c.preparedBefore)
+		{
+			e.prepare ();
+			e.smoothControls ();
+		}
+		if (c.normalized)
+			e.setControlNormalized (CTestEngine::kSmoothed, c.written, false);
+		else
+			e.setControlCooked (CTestEngine::kSmoothed, c.written);
+		EXPECT_EQ (e.getControlValue (CTestEngine::kSmoothed), 0.5f);
+		EXPECT_EQ (e.getControlTarget (CTestEngine::kSmoothed), c.written);
+		const int before = e.notifications (CTestEngine::kSmoothed);
+		e.prepare ();
+		EXPECT_EQ (e.m_fSmoothed, c.written) << c.preparedBefore << c.normalized;
+		EXPECT_EQ (e.notifications (CTestEngine::kSmoothed), before + 1);
+		e.smoothControls ();
+		EXPECT_EQ (e.m_fSmoothed, c.written);
+		EXPECT_EQ (e.getControlTarget (CTestEngine::kSmoothed), c.written);
+	}
+	// Unsmoothed controls store their value at once.
+	CTestEngine e;
+	e.setControlCooked (CTestEngine::kFloat, 0.25f);
+	EXPECT_EQ (e.getControlTarget (CTestEngine::kFloat), 0.25f);
+}
+
 TEST (ControlModel, PrepareStartsSmootherAtCurrentValue)
 {
 	CTestEngine e;

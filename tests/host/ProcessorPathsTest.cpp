@@ -11,6 +11,7 @@
 #include "sdk/hosting/HostParameterChanges.h"
 #include "sdk/hosting/PlugInstance.h"
 
+#include "public.sdk/source/common/memorystream.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "pluginterfaces/base/ustring.h"
 
@@ -55,6 +56,7 @@ protected:
 		}
 		RecordingEngine::s_bProcessBuffers = RecordingEngine::s_bOutputOnly = false;
 		RecordingEngine::s_bAuxInput = false;
+		RecordingEngine::s_bSmoothLevel = false;
 	}
 
 	tresult run (int32 frames, ProcessContext* context = nullptr)
@@ -302,6 +304,38 @@ TEST_F (ProcessorPaths, AuxiliaryInputPerFrame)
 	data.outputs = &outBus;
 	processor->process (data);
 	EXPECT_FLOAT_EQ (engine->auxSum, 8.0f); // 8 frames of 0.5 + 0.5
+}
+
+// A smoothed control stores its target: a state loaded while inactive is what a saved state
+// holds, and what the engine runs with once activated.
+TEST_F (ProcessorPaths, SmoothedControlsKeepWhatWasLoaded)
+{
+	RecordingEngine::s_bSmoothLevel = true;
+	processor = new Processor (&RecordingEngine::create);
+	engine = RecordingEngine::s_pLast;
+	ASSERT_EQ (processor->initialize (&host), kResultOk);
+	// Version 1, Level 1.5, Mode 2, bypass off, joystick 0, 0.
+	std::vector<char> chunk (26, 0);
+	chunk[0] = 1;
+	const float level = 1.5f;
+	const uint32 mode = 2;
+	std::memcpy (chunk.data () + 8, &level, 4);
+	std::memcpy (chunk.data () + 12, &mode, 4);
+	MemoryStream in (chunk.data (), static_cast<TSize> (chunk.size ()));
+	ASSERT_EQ (processor->setState (&in), kResultOk);
+	MemoryStream saved;
+	ASSERT_EQ (processor->getState (&saved), kResultOk);
+	ASSERT_EQ (saved.getSize (), 26);
+	EXPECT_EQ (std::memcmp (saved.getData (), chunk.data (), 26), 0);
+
+	SpeakerArrangement stereo = SpeakerArr::kStereo;
+	ASSERT_EQ (processor->setBusArrangements (&stereo, 1, &stereo, 1), kResultOk);
+	ProcessSetup setup {kRealtime, kSample32, 512, 48000};
+	ASSERT_EQ (processor->setupProcessing (setup), kResultOk);
+	ASSERT_EQ (processor->setActive (true), kResultOk);
+	EXPECT_EQ (engine->m_fLevel, 1.5f);
+	run (16);
+	EXPECT_EQ (engine->m_fLevel, 1.5f);
 }
 
 TEST (CVSTMidiEventList, DispatchesEveryEventAtAnOffset)

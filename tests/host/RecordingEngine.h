@@ -15,6 +15,7 @@ public:
 	static inline bool s_bProcessBuffers = false;
 	static inline bool s_bOutputOnly = false;
 	static inline bool s_bAuxInput = false;
+	static inline bool s_bSmoothLevel = false;
 	static inline RecordingEngine* s_pLast = nullptr;
 
 	RecordingEngine ()
@@ -46,9 +47,12 @@ public:
 		level.pszEnumList = "";
 		level.pszMeterVariable = "";
 		level.nIndex = 0;
+		level.bSmooth = s_bSmoothLevel;
+		level.fSmoothTimeMs = 10.0f;
 		m_Controls.append (level);
 
 		Ferrowind::Engine::CEngineControl mode = level;
+		mode.bSmooth = false;
 		mode.uId = 8;
 		mode.fMax = 2.0f;
 		mode.uDataType = Ferrowind::Engine::kDataTypeUnsigned;
