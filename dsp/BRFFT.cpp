@@ -1,10 +1,19 @@
 #include "dsp/BRFFT.h"
 
+#include "dsp/ComplexSse2.h"
+
 #include <algorithm>
 
 namespace Ferrowind::Dsp {
 
-BRFFT::BRFFT (int size) : RFFT (size) { prepareKernel (+1.0); }
+BRFFT::BRFFT (int size) : RFFT (size)
+{
+	prepareKernel (+1.0);
+	const Complex i (0.0, 1.0);
+	m_pSplitTwiddle = std::make_unique<Complex[]> (m_nHalfSize + 1);
+	for (int k = 0; k <= m_nHalfSize; ++k)
+		m_pSplitTwiddle[k] = mul (std::conj (m_pTwiddle[k]), i);
+}
 
 BRFFT::~BRFFT () = default;
 
@@ -25,19 +34,25 @@ void BRFFT::printAll () const { print (0, m_nSize); }
 void BRFFT::mergeAndTransform (Complex* S)
 {
 	const int M = m_nHalfSize;
-	const Complex* W = m_pTwiddle.get ();
-	const Complex i (0.0, 1.0);
-	// Merge into the packed even/odd spectrum; an imaginary part left in S[0] or S[M] takes part.
+	using namespace ComplexSse2;
+	const Complex* CWI = m_pSplitTwiddle.get ();
+	const __m128d half = _mm_set1_pd (0.5);
+	// Merge into the packed even/odd spectrum; an imaginary part left in S[0] or S[M] takes part:
+	// S[k] = (S[k] + conj S[M - k]) / 2 + conj W[k] i (S[k] - conj S[M - k]) / 2.
 	for (int k = 0; k <= M / 2; ++k)
 	{
-		const Complex sk = S[k];
-		const Complex smk = S[M - k];
-		const Complex a = 0.5 * (sk + std::conj (smk)) +
-		                  0.5 * mul (mul (std::conj (W[k]), i), sk - std::conj (smk));
-		const Complex b = 0.5 * (smk + std::conj (sk)) +
-		                  0.5 * mul (mul (std::conj (W[M - k]), i), smk - std::conj (sk));
-		S[k] = a;
-		S[M - k] = b;
+		const __m128d sk = load (S[k]);
+		const __m128d smk = load (S[M - k]);
+		const __m128d csk = conjugate (sk);
+		const __m128d csmk = conjugate (smk);
+		const __m128d a =
+		    _mm_add_pd (_mm_mul_pd (half, _mm_add_pd (sk, csmk)),
+		                _mm_mul_pd (half, multiply (load (CWI[k]), _mm_sub_pd (sk, csmk))));
+		const __m128d b =
+		    _mm_add_pd (_mm_mul_pd (half, _mm_add_pd (smk, csk)),
+		                _mm_mul_pd (half, multiply (load (CWI[M - k]), _mm_sub_pd (smk, csk))));
+		store (S[k], a);
+		store (S[M - k], b);
 	}
 	transform (S, M);
 }

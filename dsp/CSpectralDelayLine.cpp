@@ -2,9 +2,9 @@
 
 #include "dsp/PartitionSum.h"
 
+#include "dsp/CpuKernels.h"
+
 #include <cassert>
-#include <cstdlib>
-#include <cstring>
 
 namespace Ferrowind::Dsp {
 
@@ -17,22 +17,11 @@ struct Kernel
 	const char* name;
 };
 
-Kernel chooseKernel ()
-{
-	const char* force = std::getenv ("FERROWIND_FORCE_SSE2");
-	if (force != nullptr && std::strcmp (force, "1") == 0)
-		return {partitionSumsSse2, kPartitionSumsSse2Width, "sse2"};
-	__builtin_cpu_init ();
-	if (__builtin_cpu_supports ("avx2"))
-		return {partitionSumsAvx2, kPartitionSumsAvx2Width, "avx2"};
-	return {partitionSumsSse2, kPartitionSumsSse2Width, "sse2"};
-}
-
-// Chosen once, off the audio thread: the first delay line is built in a constructor.
 const Kernel& kernel ()
 {
-	static const Kernel k = chooseKernel ();
-	return k;
+	static const Kernel sse2 {partitionSumsSse2, kPartitionSumsSse2Width, "sse2"};
+	static const Kernel avx2 {partitionSumsAvx2, kPartitionSumsAvx2Width, "avx2"};
+	return useAvx2Kernels () ? avx2 : sse2;
 }
 
 } // namespace

@@ -68,6 +68,11 @@ protected:
 	std::unique_ptr<Complex[]> m_pStageTwiddles;
 	std::unique_ptr<int[]> m_pSwaps;
 	int m_nSwapCount = 0;
+	// The AVX2 build of the kernel, where the processor has it; the same bits either way.
+	bool m_bAvx2;
+	// W[k] i (forward) or conj W[k] i (backward), k = 0..M, as the split or merge step forms
+	// them; the derived class fills it.
+	std::unique_ptr<Complex[]> m_pSplitTwiddle;
 };
 
 } // namespace Ferrowind::Dsp
