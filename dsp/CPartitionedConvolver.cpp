@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstring>
 #include <utility>
 
 namespace Ferrowind::Dsp {
@@ -19,8 +18,8 @@ CPartitionedConvolver::CPartitionedConvolver (int channel, int responseLength, i
   m_pSignalInput (std::make_unique<double[]> (2 * partitionLength)),
   m_pNextBlock (std::make_unique<double[]> (2 * partitionLength)),
   m_pOutputSpectrum (std::make_unique<Complex[]> (2 * partitionLength)),
-  // The delay line starts with zero partition spectra: those of zero taps.
-  m_pTransformedTaps (std::make_unique<double[]> (irLength)),
+  // The delay line starts with zero partition spectra: those of the zero working response.
+  m_pTransformedAt (std::make_unique<std::uint64_t[]> (irLength / partitionLength)),
   m_partitionTransform (2 * partitionLength), m_signalTransform (2 * partitionLength),
   m_outputTransform (2 * partitionLength), m_delayLine (irLength, partitionLength)
 {
@@ -62,14 +61,15 @@ void CPartitionedConvolver::endBlock ()
 	sums[L] = Complex (sums[0].imag (), 0.0);
 	sums[0] = Complex (sums[0].real (), 0.0);
 
-	double* transformed = m_pTransformedTaps.get () + (m_nReadOffset - m_nStartOffset);
-	const double* taps = m_pPartitionInput.get ();
-	m_bPartitionTransformed = std::memcmp (transformed, taps, sizeof (double) * L) != 0;
+	const int partition = (m_nReadOffset - m_nStartOffset) / L;
+	const bool changedInBlock = m_uResponseChanges != m_uChangesAtBlockStart;
+	m_bPartitionTransformed = changedInBlock || m_pTransformedAt[partition] != m_uResponseChanges;
 	if (m_bPartitionTransformed)
 	{
-		std::copy_n (taps, L, transformed);
-		m_partitionTransform.forward (taps);
+		m_pTransformedAt[partition] = changedInBlock ? kMixed : m_uResponseChanges;
+		m_partitionTransform.forward (m_pPartitionInput.get ());
 	}
+	m_uChangesAtBlockStart = m_uResponseChanges;
 	m_signalTransform.forward (m_pSignalInput.get ());
 
 	double* next = m_pNextBlock.get ();

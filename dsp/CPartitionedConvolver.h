@@ -4,6 +4,7 @@
 #include "dsp/BRFFT.h"
 #include "dsp/CSpectralDelayLine.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace Ferrowind::Dsp {
@@ -54,7 +55,15 @@ public:
 protected:
 	~CPartitionedConvolver ();
 
-	double* working () { return m_pWorking.get (); }
+	// For writing the working response: every call counts as a change of it, one before the
+	// first sample of a block as a change before that block.
+	double* working ()
+	{
+		++m_uResponseChanges;
+		if (m_nPosition == 0)
+			m_uChangesAtBlockStart = m_uResponseChanges;
+		return m_pWorking.get ();
+	}
 	void resetBuffers ();
 
 private:
@@ -79,10 +88,15 @@ private:
 	// overlap from the output block's second half.
 	std::unique_ptr<double[]> m_pNextBlock;
 	std::unique_ptr<Complex[]> m_pOutputSpectrum;
-	// The taps of each partition as last transformed. A partition gathered with the same taps
-	// again has the same spectrum, which the delay line already holds: its transform is skipped
-	// and the delay line keeps its partition bins through the next block.
-	std::unique_ptr<double[]> m_pTransformedTaps;
+	// Changes of the working response so far, the count when the current block began, and per
+	// partition the count when it was last transformed, or kMixed if its taps changed during its
+	// block. A partition gathered with no change since its last transform has the same taps and
+	// spectrum, which the delay line already holds: its transform is skipped and the delay line
+	// keeps its partition bins through the next block.
+	static constexpr std::uint64_t kMixed = ~std::uint64_t (0);
+	std::uint64_t m_uResponseChanges = 0;
+	std::uint64_t m_uChangesAtBlockStart = 0;
+	std::unique_ptr<std::uint64_t[]> m_pTransformedAt;
 	bool m_bPartitionTransformed = false;
 	ARFFT m_partitionTransform;
 	ARFFT m_signalTransform;
