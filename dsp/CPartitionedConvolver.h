@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/ARFFT.h"
+#include "dsp/AlignedArray.h"
 #include "dsp/BRFFT.h"
 #include "dsp/CSpectralDelayLine.h"
 
@@ -81,13 +82,13 @@ private:
 	int m_nWrapOffset;
 	int m_nEndOffset;
 	int m_nChannel;
-	std::unique_ptr<double[]> m_pPartitionInput;
-	std::unique_ptr<double[]> m_pOutputBlock;
-	std::unique_ptr<double[]> m_pSignalInput;
+	AlignedArray<double> m_pPartitionInput;
+	AlignedArray<double> m_pOutputBlock;
+	AlignedArray<double> m_pSignalInput;
 	// The block after the output block, made at the block end; its first L samples take the
 	// overlap from the output block's second half.
-	std::unique_ptr<double[]> m_pNextBlock;
-	std::unique_ptr<Complex[]> m_pOutputSpectrum;
+	AlignedArray<double> m_pNextBlock;
+	AlignedArray<Complex> m_pOutputSpectrum;
 	// Changes of the working response so far, the count when the current block began, and per
 	// partition the count when it was last transformed, or kMixed if its taps changed during its
 	// block. A partition gathered with no change since its last transform has the same taps and

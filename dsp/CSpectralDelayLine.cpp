@@ -35,14 +35,14 @@ CSpectralDelayLine::CSpectralDelayLine (int ringSize, int binsPerPartition)
 	assert (binsPerPartition >= 1 && (binsPerPartition & (binsPerPartition - 1)) == 0);
 	assert (ringSize >= binsPerPartition && (ringSize & (ringSize - 1)) == 0);
 	const std::size_t size = static_cast<std::size_t> (m_nRingSize);
-	m_pSignalRe = std::make_unique<double[]> (2 * size);
-	m_pSignalIm = std::make_unique<double[]> (2 * size);
-	m_pPartitionRe = std::make_unique<double[]> (size);
-	m_pPartitionIm = std::make_unique<double[]> (size);
+	m_pSignalRe = makeAlignedArray<double> (2 * size);
+	m_pSignalIm = makeAlignedArray<double> (2 * size);
+	m_pPartitionRe = makeAlignedArray<double> (size);
+	m_pPartitionIm = makeAlignedArray<double> (size);
 	m_pNonZeroBins = std::make_unique<int[]> (m_nSlots);
 	m_pChunks = std::make_unique<int[]> (m_nSlots / 4 + 1);
-	m_pSumRe = std::make_unique<double[]> (m_nBins);
-	m_pSumIm = std::make_unique<double[]> (m_nBins);
+	m_pSumRe = makeAlignedArray<double> (m_nBins);
+	m_pSumIm = makeAlignedArray<double> (m_nBins);
 }
 
 // Slot s of the ring is signal row (K - s) mod K, kept twice, K rows apart, so that rows r .. r +

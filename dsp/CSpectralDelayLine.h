@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/AlignedArray.h"
+
 #include <complex>
 #include <cstddef>
 #include <memory>
@@ -62,18 +64,18 @@ private:
 	int m_nKernelWidth;
 	// Rows of B doubles: signal real and imaginary (2 K rows each, every row kept twice),
 	// partition real and imaginary (K rows each).
-	std::unique_ptr<double[]> m_pSignalRe;
-	std::unique_ptr<double[]> m_pSignalIm;
-	std::unique_ptr<double[]> m_pPartitionRe;
-	std::unique_ptr<double[]> m_pPartitionIm;
+	AlignedArray<double> m_pSignalRe;
+	AlignedArray<double> m_pSignalIm;
+	AlignedArray<double> m_pPartitionRe;
+	AlignedArray<double> m_pPartitionIm;
 	// Non-zero bins per partition, and the groups of four with any.
 	std::unique_ptr<int[]> m_pNonZeroBins;
 	std::unique_ptr<int[]> m_pChunks;
 	int m_nChunkCount = 0;
 	bool m_bChunksStale = false;
 	// Sums of one block, real and imaginary parts apart.
-	std::unique_ptr<double[]> m_pSumRe;
-	std::unique_ptr<double[]> m_pSumIm;
+	AlignedArray<double> m_pSumRe;
+	AlignedArray<double> m_pSumIm;
 };
 
 } // namespace Ferrowind::Dsp

@@ -22,8 +22,8 @@ RFFT::RFFT (int size)
 	const int half = m_nHalfSize;
 	const int full = m_nSize;
 	m_pTwiddle = std::make_unique<Complex[]> (half + 1);
-	m_pTime = std::make_unique<Complex[]> (full);
-	m_pFrequency = std::make_unique<Complex[]> (full);
+	m_pTime = makeAlignedArray<Complex> (full);
+	m_pFrequency = makeAlignedArray<Complex> (full);
 	m_dSize = static_cast<double> (m_nSize);
 	m_dBaseAngle = kTwoPi / m_dSize;
 	for (int k = 0; k <= half; ++k)
@@ -41,7 +41,7 @@ void RFFT::backward (Complex*) {}
 void RFFT::prepareKernel (double sign)
 {
 	const int count = m_nHalfSize;
-	m_pStageTwiddles = std::make_unique<Complex[]> (count);
+	m_pStageTwiddles = makeAlignedArray<Complex> (count);
 	Complex* w = m_pStageTwiddles.get ();
 	int span = count;
 	for (int s = 1; s <= m_nStages; ++s)

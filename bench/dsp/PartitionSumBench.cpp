@@ -7,11 +7,13 @@
 // time; the core's AVX2 peak is 16 double operations per cycle (two 4-lane multiply and two
 // 4-lane add pipes, or two 4-lane fused multiply-adds).
 
+#include "dsp/AlignedArray.h"
 #include "dsp/CSpectralDelayLine.h"
 #include "dsp/PartitionSum.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <complex>
 #include <random>
 #include <vector>
@@ -87,12 +89,15 @@ void BM_PartitionSumKernel (benchmark::State& state)
 {
 	constexpr int kParts = 32, kBins = 64;
 	// Signal rows kept twice, as in the delay line.
-	const auto rows = noise (6 * kParts * kBins, 9u);
-	const double* v = rows.data ();
+	// On cache-line boundaries, as the delay line keeps them.
+	const auto values = noise (6 * kParts * kBins, 9u);
+	auto rows = makeAlignedArray<double> (values.size ());
+	std::copy (values.begin (), values.end (), rows.get ());
+	const double* v = rows.get ();
 	std::vector<int> chunks (kParts / 4);
 	for (int c = 0; c < kParts / 4; ++c)
 		chunks[c] = c;
-	std::vector<double> sums (2 * kBins);
+	auto sums = makeAlignedArray<double> (2 * kBins);
 	int newest = 0;
 	for (auto _ : state)
 	{
@@ -104,10 +109,10 @@ void BM_PartitionSumKernel (benchmark::State& state)
 		                               chunks.data (),
 		                               kParts / 4,
 		                               kBins,
-		                               sums.data (),
-		                               sums.data () + kBins};
+		                               sums.get (),
+		                               sums.get () + kBins};
 		Kernel (block, kBins);
-		benchmark::DoNotOptimize (sums.data ());
+		benchmark::DoNotOptimize (sums.get ());
 		benchmark::ClobberMemory ();
 		newest = (newest + 1) & (kParts - 1);
 	}
