@@ -34,20 +34,25 @@ void ARFFT::print (int first, int count) const
 
 void ARFFT::printAll () const { print (0, m_nSize); }
 
-void ARFFT::forward (const double* input)
+void ARFFT::transformInput (const double* input)
 {
-	const int M = m_nHalfSize;
 	// The input goes to the result area directly, where transform would have copied it.
 	Complex* Z = m_pFrequency.get ();
-	std::copy_n (input, 2 * M, reinterpret_cast<double*> (Z));
+	std::copy_n (input, m_nSize, reinterpret_cast<double*> (Z));
 	runKernel (Z);
+	Z[m_nHalfSize] = Z[0];
+}
 
+namespace {
+
+// Splits the packed even/odd spectra Z[0..M] into bins X[k] and X[M - k], k = 0 .. M/2, both from
+// the values before the step, handed to store (k, X[k], M - k, X[M - k]) in that order:
+// X[k] = (Z[k] + conj Z[M - k]) / 2 - W[k] i (Z[k] - conj Z[M - k]) / 2.
+template <typename Store>
+void split (const std::complex<double>* Z, const std::complex<double>* WI, int M, Store store)
+{
 	using namespace ComplexSse2;
-	const Complex* WI = m_pSplitTwiddle.get ();
 	const __m128d half = _mm_set1_pd (0.5);
-	Z[M] = Z[0];
-	// Split the packed even/odd spectra; both halves from the values before the step:
-	// X[k] = (Z[k] + conj Z[M - k]) / 2 - W[k] i (Z[k] - conj Z[M - k]) / 2.
 	for (int k = 0; k <= M / 2; ++k)
 	{
 		const __m128d zk = load (Z[k]);
@@ -60,11 +65,42 @@ void ARFFT::forward (const double* input)
 		const __m128d xmk =
 		    _mm_sub_pd (_mm_mul_pd (half, _mm_add_pd (zmk, czk)),
 		                _mm_mul_pd (half, multiply (load (WI[M - k]), _mm_sub_pd (zmk, czk))));
-		store (Z[k], xk);
-		store (Z[M - k], xmk);
+		store (k, xk, M - k, xmk);
 	}
-	for (int k = 1; k < M; ++k)
+}
+
+} // namespace
+
+void ARFFT::forward (const double* input)
+{
+	using namespace ComplexSse2;
+	transformInput (input);
+	Complex* Z = m_pFrequency.get ();
+	split (Z, m_pSplitTwiddle.get (), m_nHalfSize, [Z] (int k, __m128d xk, int mk, __m128d xmk) {
+		store (Z[k], xk);
+		store (Z[mk], xmk);
+	});
+	for (int k = 1; k < m_nHalfSize; ++k)
 		store (Z[m_nSize - k], conjugate (load (Z[k])));
+}
+
+void ARFFT::forwardPacked (const double* input, double* re, double* im)
+{
+	transformInput (input);
+	const int M = m_nHalfSize;
+	split (m_pFrequency.get (), m_pSplitTwiddle.get (), M,
+	       [re, im, M] (int k, __m128d xk, int mk, __m128d xmk) {
+		       _mm_store_sd (re + k, xk);
+		       if (k == 0)
+		       {
+			       // X[0] and X[M] are real: DC and Nyquist share bin 0.
+			       _mm_store_sd (im, xmk);
+			       return;
+		       }
+		       _mm_storeh_pd (im + k, xk);
+		       _mm_store_sd (re + mk, xmk);
+		       _mm_storeh_pd (im + mk, xmk);
+	       });
 }
 
 } // namespace Ferrowind::Dsp

@@ -31,18 +31,20 @@ void BRFFT::print (int first, int count) const { listBuffer ('f', m_pTime.get ()
 
 void BRFFT::printAll () const { print (0, m_nSize); }
 
-void BRFFT::mergeAndTransform (Complex* S)
+template <typename Bin>
+void BRFFT::mergeAndTransform (Bin bin, Complex* merged)
 {
 	const int M = m_nHalfSize;
 	using namespace ComplexSse2;
 	const Complex* CWI = m_pSplitTwiddle.get ();
+	Complex* t = m_pTime.get ();
 	const __m128d half = _mm_set1_pd (0.5);
 	// Merge into the packed even/odd spectrum; an imaginary part left in S[0] or S[M] takes part:
 	// S[k] = (S[k] + conj S[M - k]) / 2 + conj W[k] i (S[k] - conj S[M - k]) / 2.
 	for (int k = 0; k <= M / 2; ++k)
 	{
-		const __m128d sk = load (S[k]);
-		const __m128d smk = load (S[M - k]);
+		const __m128d sk = bin (k);
+		const __m128d smk = bin (M - k);
 		const __m128d csk = conjugate (sk);
 		const __m128d csmk = conjugate (smk);
 		const __m128d a =
@@ -51,15 +53,22 @@ void BRFFT::mergeAndTransform (Complex* S)
 		const __m128d b =
 		    _mm_add_pd (_mm_mul_pd (half, _mm_add_pd (smk, csk)),
 		                _mm_mul_pd (half, multiply (load (CWI[M - k]), _mm_sub_pd (smk, csk))));
-		store (S[k], a);
-		store (S[M - k], b);
+		store (t[k], a);
+		store (t[M - k], b);
+		if (merged != nullptr)
+		{
+			store (merged[k], a);
+			store (merged[M - k], b);
+		}
 	}
-	transform (S, M);
+	// Where transform would have copied the merged spectrum to.
+	runKernel (t);
 }
 
 void BRFFT::backward (Complex* S)
 {
-	mergeAndTransform (S);
+	// The merged values go to S as well: backward leaves them there.
+	mergeAndTransform ([S] (int k) { return ComplexSse2::load (S[k]); }, S);
 	const int M = m_nHalfSize;
 	Complex* t = m_pTime.get ();
 	for (int k = M - 1; k >= 0; --k)
@@ -70,9 +79,8 @@ void BRFFT::backward (Complex* S)
 	}
 }
 
-void BRFFT::backwardNormalized (Complex* S, double* out)
+void BRFFT::unpackNormalized (double* out) const
 {
-	mergeAndTransform (S);
 	const int M = m_nHalfSize;
 	const double scale = 1.0 / m_dSize;
 	const Complex* t = m_pTime.get ();
@@ -82,6 +90,27 @@ void BRFFT::backwardNormalized (Complex* S, double* out)
 		out[2 * k] = (2.0 * t[k].real ()) * scale;
 		out[2 * k + 1] = (2.0 * t[k].imag ()) * scale;
 	}
+}
+
+void BRFFT::backwardNormalized (Complex* S, double* out)
+{
+	mergeAndTransform ([S] (int k) { return ComplexSse2::load (S[k]); }, S);
+	unpackNormalized (out);
+}
+
+void BRFFT::backwardNormalizedPacked (const double* re, const double* im, double* out)
+{
+	const int M = m_nHalfSize;
+	mergeAndTransform (
+	    [re, im, M] (int k) {
+		    if (k == 0)
+			    return _mm_set_pd (0.0, re[0]);
+		    if (k == M)
+			    return _mm_set_pd (0.0, im[0]);
+		    return _mm_set_pd (im[k], re[k]);
+	    },
+	    nullptr);
+	unpackNormalized (out);
 }
 
 void BRFFT::normalize ()

@@ -88,17 +88,18 @@ private:
 	// The block after the output block, made at the block end; its first L samples take the
 	// overlap from the output block's second half.
 	AlignedArray<double> m_pNextBlock;
-	AlignedArray<Complex> m_pOutputSpectrum;
+	// The spectrum of the block's output: the delay line's sums, bin 0 packed as (DC, Nyquist).
+	AlignedArray<double> m_pSumRe;
+	AlignedArray<double> m_pSumIm;
 	// Changes of the working response so far, the count when the current block began, and per
 	// partition the count when it was last transformed, or kMixed if its taps changed during its
 	// block. A partition gathered with no change since its last transform has the same taps and
 	// spectrum, which the delay line already holds: its transform is skipped and the delay line
-	// keeps its partition bins through the next block.
+	// keeps its row.
 	static constexpr std::uint64_t kMixed = ~std::uint64_t (0);
 	std::uint64_t m_uResponseChanges = 0;
 	std::uint64_t m_uChangesAtBlockStart = 0;
 	std::unique_ptr<std::uint64_t[]> m_pTransformedAt;
-	bool m_bPartitionTransformed = false;
 	ARFFT m_partitionTransform;
 	ARFFT m_signalTransform;
 	BRFFT m_outputTransform;

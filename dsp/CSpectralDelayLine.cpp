@@ -4,6 +4,7 @@
 
 #include "dsp/CpuKernels.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace Ferrowind::Dsp {
@@ -143,60 +144,96 @@ CSpectralDelayLine::Complex CSpectralDelayLine::process (int position, Complex s
 	return sumBin ((m_nSlots - slot) & (m_nSlots - 1), bin);
 }
 
-void CSpectralDelayLine::processBlock (int firstPosition, const Complex* signalBins,
-                                       const Complex* partitionBins, Complex* sums)
+CSpectralDelayLine::Row CSpectralDelayLine::signalRow (int firstPosition)
+{
+	const int K = m_nSlots;
+	const int slot = (firstPosition & (m_nRingSize - 1)) / m_nBins;
+	const std::ptrdiff_t at = static_cast<std::ptrdiff_t> ((K - slot) & (K - 1)) * m_nBins;
+	return {m_pSignalRe.get () + at, m_pSignalIm.get () + at};
+}
+
+void CSpectralDelayLine::signalRowWritten (int firstPosition)
+{
+	const Row row = signalRow (firstPosition);
+	std::copy_n (row.re, m_nBins, row.re + m_nRingSize);
+	std::copy_n (row.im, m_nBins, row.im + m_nRingSize);
+}
+
+CSpectralDelayLine::Row CSpectralDelayLine::partitionRow (int firstPosition)
+{
+	const int K = m_nSlots;
+	const int slot = (firstPosition & (m_nRingSize - 1)) / m_nBins;
+	const std::ptrdiff_t at = static_cast<std::ptrdiff_t> ((slot + K - 1) & (K - 1)) * m_nBins;
+	return {m_pPartitionRe.get () + at, m_pPartitionIm.get () + at};
+}
+
+void CSpectralDelayLine::partitionRowWritten (int firstPosition)
+{
+	const Row row = partitionRow (firstPosition);
+	const int part = static_cast<int> ((row.re - m_pPartitionRe.get ()) / m_nBins);
+	int nonZero = 0;
+	for (int bin = 0; bin < m_nBins; ++bin)
+		nonZero += row.re[bin] != 0.0 || row.im[bin] != 0.0;
+	m_bChunksStale = m_bChunksStale || (m_pNonZeroBins[part] == 0) != (nonZero == 0);
+	m_pNonZeroBins[part] = nonZero;
+}
+
+void CSpectralDelayLine::sumBlock (int firstPosition, double* sumRe, double* sumIm)
 {
 	const int B = m_nBins;
 	const int K = m_nSlots;
-	const int q = firstPosition & (m_nRingSize - 1);
-	assert ((q & (B - 1)) == 0);
-	const int slot = q / B;
-	const int row = (K - slot) & (K - 1);
-	const std::ptrdiff_t newest = static_cast<std::ptrdiff_t> (row) * B;
-	double* sr = m_pSignalRe.get () + newest;
-	double* si = m_pSignalIm.get () + newest;
-	for (int bin = 0; bin < B; ++bin)
-	{
-		sr[bin] = sr[bin + m_nRingSize] = signalBins[bin].real ();
-		si[bin] = si[bin + m_nRingSize] = signalBins[bin].imag ();
-	}
-	if (partitionBins != nullptr)
-	{
-		const int part = (slot + K - 1) & (K - 1);
-		double* pr = m_pPartitionRe.get () + static_cast<std::ptrdiff_t> (part) * B;
-		double* pi = m_pPartitionIm.get () + static_cast<std::ptrdiff_t> (part) * B;
-		int nonZero = 0;
-		for (int bin = 0; bin < B; ++bin)
-		{
-			pr[bin] = partitionBins[bin].real ();
-			pi[bin] = partitionBins[bin].imag ();
-			nonZero += pr[bin] != 0.0 || pi[bin] != 0.0;
-		}
-		m_bChunksStale = m_bChunksStale || (m_pNonZeroBins[part] == 0) != (nonZero == 0);
-		m_pNonZeroBins[part] = nonZero;
-	}
+	assert ((firstPosition & (B - 1)) == 0);
 	updateChunks ();
-
+	const Row newest = signalRow (firstPosition);
 	int done = 0;
 	if (K >= 4)
 	{
-		const PartitionSumBlock block {sr,
-		                               si,
+		const PartitionSumBlock block {newest.re,
+		                               newest.im,
 		                               m_pPartitionRe.get (),
 		                               m_pPartitionIm.get (),
 		                               m_pChunks.get (),
 		                               m_nChunkCount,
 		                               B,
-		                               m_pSumRe.get (),
-		                               m_pSumIm.get ()};
+		                               sumRe,
+		                               sumIm};
 		done = B - B % m_nKernelWidth;
 		m_pKernel (block, done);
 	}
-	for (int bin = 0; bin < done; ++bin)
-		sums[bin] = Complex (m_pSumRe[bin], m_pSumIm[bin]);
 	// What the kernel's width leaves over.
+	const int row = static_cast<int> ((newest.re - m_pSignalRe.get ()) / B);
 	for (int bin = done; bin < B; ++bin)
-		sums[bin] = sumBin (row, bin);
+	{
+		const Complex sum = sumBin (row, bin);
+		sumRe[bin] = sum.real ();
+		sumIm[bin] = sum.imag ();
+	}
+}
+
+void CSpectralDelayLine::processBlock (int firstPosition, const Complex* signalBins,
+                                       const Complex* partitionBins, Complex* sums)
+{
+	const int B = m_nBins;
+	const Row signal = signalRow (firstPosition);
+	for (int bin = 0; bin < B; ++bin)
+	{
+		signal.re[bin] = signalBins[bin].real ();
+		signal.im[bin] = signalBins[bin].imag ();
+	}
+	signalRowWritten (firstPosition);
+	if (partitionBins != nullptr)
+	{
+		const Row partition = partitionRow (firstPosition);
+		for (int bin = 0; bin < B; ++bin)
+		{
+			partition.re[bin] = partitionBins[bin].real ();
+			partition.im[bin] = partitionBins[bin].imag ();
+		}
+		partitionRowWritten (firstPosition);
+	}
+	sumBlock (firstPosition, m_pSumRe.get (), m_pSumIm.get ());
+	for (int bin = 0; bin < B; ++bin)
+		sums[bin] = Complex (m_pSumRe[bin], m_pSumIm[bin]);
 }
 
 } // namespace Ferrowind::Dsp

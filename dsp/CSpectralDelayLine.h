@@ -42,6 +42,22 @@ public:
 	void processBlock (int firstPosition, const Complex* signalBins, const Complex* partitionBins,
 	                   Complex* sums);
 
+	// The same in steps, for a convolver whose transforms write the bins in place: before the
+	// block at `first`, its B signal bins go to signalRow and, if new, its partition bins to
+	// partitionRow (real and imaginary parts apart, bin 0 packed), each followed by the
+	// matching ...Written call; then sumBlock gives the block's sums, real and imaginary parts
+	// apart. Rows are filled only after the sums of the block before them.
+	struct Row
+	{
+		double* re;
+		double* im;
+	};
+	Row signalRow (int firstPosition);
+	void signalRowWritten (int firstPosition);
+	Row partitionRow (int firstPosition);
+	void partitionRowWritten (int firstPosition);
+	void sumBlock (int firstPosition, double* sumRe, double* sumIm);
+
 	int ringSize () const { return m_nRingSize; }
 	int binsPerPartition () const { return m_nBins; }
 

@@ -156,6 +156,25 @@ TEST (FftBits, ForwardAndBackwardMatchThePlainAlgorithm)
 			backward.backwardNormalized (spectrum.data (), fused.data ());
 			EXPECT_TRUE (sameBits (fused.data (), y.data (), N)) << "backwardNormalized N " << N;
 
+			// The packed forms: bins 0 .. M - 1 apart, bin 0 as (DC, Nyquist).
+			const int M = N / 2;
+			std::vector<double> re (M), im (M), wantRe (M), wantIm (M);
+			forward.forwardPacked (x.data (), re.data (), im.data ());
+			for (int k = 0; k < M; ++k)
+			{
+				wantRe[k] = X[k].real ();
+				wantIm[k] = k == 0 ? X[M].real () : X[k].imag ();
+			}
+			EXPECT_TRUE (sameBits (re.data (), wantRe.data (), M)) << "forwardPacked N " << N;
+			EXPECT_TRUE (sameBits (im.data (), wantIm.data (), M)) << "forwardPacked N " << N;
+			std::vector<C> packed (X);
+			packed[0] = C (X[0].real (), 0.0);
+			packed[M] = C (X[M].real (), 0.0);
+			backward.backwardNormalizedPacked (re.data (), im.data (), fused.data ());
+			const auto yPacked = backwardReference (packed);
+			EXPECT_TRUE (sameBits (fused.data (), yPacked.data (), N))
+			    << "backwardNormalizedPacked N " << N;
+
 			spectrum = X;
 			backwardApart.backward (spectrum.data ());
 			backwardApart.normalize ();
