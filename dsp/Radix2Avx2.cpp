@@ -19,49 +19,118 @@ namespace {
 	return _mm256_addsub_pd (_mm256_mul_pd (d, wr), _mm256_mul_pd (swapped, wi));
 }
 
+// One stage of span 2 on x[2n], x[2n + 1] held in one vector: (a + b, a - b).
+[[gnu::always_inline]] inline __m256d neighbours (__m256d ab)
+{
+	const __m256d ba = _mm256_permute2f128_pd (ab, ab, 1);
+	return _mm256_blend_pd (_mm256_add_pd (ab, ba), _mm256_sub_pd (ba, ab), 0xC);
+}
+
+// The butterfly of a and b at twiddles w (two of them): a + b, and (a - b) w, where a twiddle
+// of index 0, marked by first, leaves the difference as it is (it is (1, 0)).
+[[gnu::always_inline]] inline void butterfly (__m256d& a, __m256d& b, __m256d w, bool first)
+{
+	const __m256d d = _mm256_sub_pd (a, b);
+	a = _mm256_add_pd (a, b);
+	b = multiply (d, w);
+	if (first)
+		b = _mm256_blend_pd (b, d, 0x3);
+}
+
+// One stage of span 2 half, half >= 2.
+void stage (double* x, int count, int half, const double* twiddles)
+{
+	for (int base = 0; base < count; base += 2 * half)
+	{
+		double* lo = x + 2 * base;
+		double* hi = lo + 2 * half;
+		for (int j = 0; j < half; j += 2)
+		{
+			__m256d a = _mm256_loadu_pd (lo + 2 * j);
+			__m256d b = _mm256_loadu_pd (hi + 2 * j);
+			butterfly (a, b, _mm256_loadu_pd (twiddles + 2 * j), j == 0);
+			_mm256_storeu_pd (hi + 2 * j, b);
+			_mm256_storeu_pd (lo + 2 * j, a);
+		}
+	}
+}
+
+// Two stages in one pass, spans 4 quarter and 2 quarter, quarter >= 2: each four values a
+// quarter apart go through both without leaving the registers. Every butterfly is the one the
+// two stages apart would make.
+void stagePair (double* x, int count, int quarter, const double* first, const double* second)
+{
+	for (int base = 0; base < count; base += 4 * quarter)
+	{
+		double* p0 = x + 2 * base;
+		double* p1 = p0 + 2 * quarter;
+		double* p2 = p1 + 2 * quarter;
+		double* p3 = p2 + 2 * quarter;
+		for (int j = 0; j < quarter; j += 2)
+		{
+			__m256d e0 = _mm256_loadu_pd (p0 + 2 * j);
+			__m256d e1 = _mm256_loadu_pd (p1 + 2 * j);
+			__m256d e2 = _mm256_loadu_pd (p2 + 2 * j);
+			__m256d e3 = _mm256_loadu_pd (p3 + 2 * j);
+			butterfly (e0, e2, _mm256_loadu_pd (first + 2 * j), j == 0);
+			butterfly (e1, e3, _mm256_loadu_pd (first + 2 * (j + quarter)), false);
+			const __m256d w = _mm256_loadu_pd (second + 2 * j);
+			butterfly (e0, e1, w, j == 0);
+			butterfly (e2, e3, w, j == 0);
+			_mm256_storeu_pd (p0 + 2 * j, e0);
+			_mm256_storeu_pd (p1 + 2 * j, e1);
+			_mm256_storeu_pd (p2 + 2 * j, e2);
+			_mm256_storeu_pd (p3 + 2 * j, e3);
+		}
+	}
+}
+
+// The last two stages, spans 4 and 2, on each four neighbours.
+void lastPair (double* x, int count, const double* first)
+{
+	// Twiddles 0 and 1 of the span-4 stage; twiddle 0 leaves its difference as it is.
+	const __m256d w = _mm256_loadu_pd (first);
+	for (int base = 0; base < count; base += 4)
+	{
+		__m256d a = _mm256_loadu_pd (x + 2 * base);
+		__m256d b = _mm256_loadu_pd (x + 2 * base + 4);
+		butterfly (a, b, w, true);
+		_mm256_storeu_pd (x + 2 * base, neighbours (a));
+		_mm256_storeu_pd (x + 2 * base + 4, neighbours (b));
+	}
+}
+
 } // namespace
 
 void radix2Avx2 (double* x, int count, int stages, const double* twiddles, const int* swaps,
                  int swapCount)
 {
-	int span = count;
-	for (int s = 1; s <= stages; ++s)
+	// Stages go in pairs from the first; an odd one out goes alone first.
+	int half = count / 2;
+	int s = 1;
+	if (stages % 2 == 1)
 	{
-		if (s > 1)
-			span /= 2;
-		const int half = span / 2;
 		if (half == 1)
 		{
-			// Pairs of neighbours: (a + b, a - b), both in one vector.
 			for (int base = 0; base < count; base += 2)
-			{
-				const __m256d ab = _mm256_loadu_pd (x + 2 * base);
-				const __m256d ba = _mm256_permute2f128_pd (ab, ab, 1);
-				_mm256_storeu_pd (x + 2 * base, _mm256_blend_pd (_mm256_add_pd (ab, ba),
-				                                                 _mm256_sub_pd (ba, ab), 0xC));
-			}
+				_mm256_storeu_pd (x + 2 * base, neighbours (_mm256_loadu_pd (x + 2 * base)));
 		}
 		else
 		{
-			for (int base = 0; base < count; base += span)
-			{
-				double* lo = x + 2 * base;
-				double* hi = lo + 2 * half;
-				for (int j = 0; j < half; j += 2)
-				{
-					const __m256d a = _mm256_loadu_pd (lo + 2 * j);
-					const __m256d b = _mm256_loadu_pd (hi + 2 * j);
-					const __m256d d = _mm256_sub_pd (a, b);
-					__m256d product = multiply (d, _mm256_loadu_pd (twiddles + 2 * j));
-					// Twiddle 0 is (1, 0): its product is the difference itself.
-					if (j == 0)
-						product = _mm256_blend_pd (product, d, 0x3);
-					_mm256_storeu_pd (hi + 2 * j, product);
-					_mm256_storeu_pd (lo + 2 * j, _mm256_add_pd (a, b));
-				}
-			}
+			stage (x, count, half, twiddles);
 		}
 		twiddles += 2 * half;
+		half /= 2;
+		++s;
+	}
+	for (; s <= stages; s += 2)
+	{
+		if (half == 2)
+			lastPair (x, count, twiddles);
+		else
+			stagePair (x, count, half / 2, twiddles, twiddles + 2 * half);
+		twiddles += 2 * half + half;
+		half /= 4;
 	}
 	for (int n = 0; n < swapCount; ++n)
 	{
