@@ -1,6 +1,7 @@
 #include "dsp/ARFFT.h"
 
 #include "dsp/ComplexSse2.h"
+#include "dsp/Radix2.h"
 
 #include <algorithm>
 
@@ -49,12 +50,15 @@ namespace {
 // the values before the step, handed to store (k, X[k], M - k, X[M - k]) in that order:
 // X[k] = (Z[k] + conj Z[M - k]) / 2 - W[k] i (Z[k] - conj Z[M - k]) / 2.
 template <typename Store>
-void split (const std::complex<double>* Z, const std::complex<double>* WI, int M, Store store)
+void split (const std::complex<double>* Z, const std::complex<double>* WI, int M, Store store,
+            int skipFrom = 0, int skipTo = 0)
 {
 	using namespace ComplexSse2;
 	const __m128d half = _mm_set1_pd (0.5);
 	for (int k = 0; k <= M / 2; ++k)
 	{
+		if (k == skipFrom)
+			k = skipTo;
 		const __m128d zk = load (Z[k]);
 		const __m128d zmk = load (Z[M - k]);
 		const __m128d czk = conjugate (zk);
@@ -88,19 +92,27 @@ void ARFFT::forwardPacked (const double* input, double* re, double* im)
 {
 	transformInput (input);
 	const int M = m_nHalfSize;
-	split (m_pFrequency.get (), m_pSplitTwiddle.get (), M,
-	       [re, im, M] (int k, __m128d xk, int mk, __m128d xmk) {
-		       _mm_store_sd (re + k, xk);
-		       if (k == 0)
-		       {
-			       // X[0] and X[M] are real: DC and Nyquist share bin 0.
-			       _mm_store_sd (im, xmk);
-			       return;
-		       }
-		       _mm_storeh_pd (im + k, xk);
-		       _mm_store_sd (re + mk, xmk);
-		       _mm_storeh_pd (im + mk, xmk);
-	       });
+	// With AVX2, k = 1 .. done - 1 two at a time; the rest one at a time.
+	const int done = m_bAvx2 ? 1 + 2 * ((M / 2 - 1) / 2) : 0;
+	if (done > 1)
+		splitPackedAvx2 (reinterpret_cast<const double*> (m_pFrequency.get ()),
+		                 reinterpret_cast<const double*> (m_pSplitTwiddle.get ()), M, 1, done, re,
+		                 im);
+	split (
+	    m_pFrequency.get (), m_pSplitTwiddle.get (), M,
+	    [re, im, M] (int k, __m128d xk, int mk, __m128d xmk) {
+		    _mm_store_sd (re + k, xk);
+		    if (k == 0)
+		    {
+			    // X[0] and X[M] are real: DC and Nyquist share bin 0.
+			    _mm_store_sd (im, xmk);
+			    return;
+		    }
+		    _mm_storeh_pd (im + k, xk);
+		    _mm_store_sd (re + mk, xmk);
+		    _mm_storeh_pd (im + mk, xmk);
+	    },
+	    1, done > 1 ? done : 1);
 }
 
 } // namespace Ferrowind::Dsp

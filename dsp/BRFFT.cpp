@@ -1,6 +1,7 @@
 #include "dsp/BRFFT.h"
 
 #include "dsp/ComplexSse2.h"
+#include "dsp/Radix2.h"
 
 #include <algorithm>
 
@@ -32,7 +33,7 @@ void BRFFT::print (int first, int count) const { listBuffer ('f', m_pTime.get ()
 void BRFFT::printAll () const { print (0, m_nSize); }
 
 template <typename Bin>
-void BRFFT::mergeAndTransform (Bin bin, Complex* merged)
+void BRFFT::mergeAndTransform (Bin bin, Complex* merged, int skipFrom, int skipTo)
 {
 	const int M = m_nHalfSize;
 	using namespace ComplexSse2;
@@ -43,6 +44,8 @@ void BRFFT::mergeAndTransform (Bin bin, Complex* merged)
 	// S[k] = (S[k] + conj S[M - k]) / 2 + conj W[k] i (S[k] - conj S[M - k]) / 2.
 	for (int k = 0; k <= M / 2; ++k)
 	{
+		if (k == skipFrom)
+			k = skipTo;
 		const __m128d sk = bin (k);
 		const __m128d smk = bin (M - k);
 		const __m128d csk = conjugate (sk);
@@ -83,13 +86,14 @@ void BRFFT::unpackNormalized (double* out) const
 {
 	const int M = m_nHalfSize;
 	const double scale = 1.0 / m_dSize;
+	// The same products as the unpacking of backward followed by normalize: real part of z[k]
+	// to out[2k], imaginary part to out[2k + 1], so one complex value is one vector.
 	const Complex* t = m_pTime.get ();
-	// The same products as the unpacking of backward followed by normalize.
+	const __m128d two = _mm_set1_pd (2.0);
+	const __m128d factor = _mm_set1_pd (scale);
 	for (int k = 0; k < M; ++k)
-	{
-		out[2 * k] = (2.0 * t[k].real ()) * scale;
-		out[2 * k + 1] = (2.0 * t[k].imag ()) * scale;
-	}
+		_mm_storeu_pd (out + 2 * k,
+		               _mm_mul_pd (_mm_mul_pd (two, ComplexSse2::load (t[k])), factor));
 }
 
 void BRFFT::backwardNormalized (Complex* S, double* out)
@@ -101,6 +105,11 @@ void BRFFT::backwardNormalized (Complex* S, double* out)
 void BRFFT::backwardNormalizedPacked (const double* re, const double* im, double* out)
 {
 	const int M = m_nHalfSize;
+	// With AVX2, k = 1 .. done - 1 two at a time; the rest one at a time.
+	const int done = m_bAvx2 ? 1 + 2 * ((M / 2 - 1) / 2) : 0;
+	if (done > 1)
+		mergePackedAvx2 (re, im, reinterpret_cast<const double*> (m_pSplitTwiddle.get ()), M, 1,
+		                 done, reinterpret_cast<double*> (m_pTime.get ()));
 	mergeAndTransform (
 	    [re, im, M] (int k) {
 		    if (k == 0)
@@ -109,7 +118,7 @@ void BRFFT::backwardNormalizedPacked (const double* re, const double* im, double
 			    return _mm_set_pd (0.0, im[0]);
 		    return _mm_set_pd (im[k], re[k]);
 	    },
-	    nullptr);
+	    nullptr, 1, done > 1 ? done : 1);
 	unpackNormalized (out);
 }
 

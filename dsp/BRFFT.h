@@ -27,8 +27,9 @@ public:
 private:
 	// The merge into the packed even/odd spectrum, written to the time buffer (and to merged,
 	// if given), and the complex transform there; bin (k) gives bin k of the spectrum, k = 0 .. M.
+	// k = skipFrom .. skipTo - 1 are left out: merged already.
 	template <typename Bin>
-	void mergeAndTransform (Bin bin, Complex* merged);
+	void mergeAndTransform (Bin bin, Complex* merged, int skipFrom = 0, int skipTo = 0);
 	void unpackNormalized (double* out) const;
 };
 

@@ -142,4 +142,88 @@ void radix2Avx2 (double* x, int count, int stages, const double* twiddles, const
 	}
 }
 
+namespace {
+
+constexpr int kReverse = 1; // _mm256_permute2f128_pd: swap the two complex values
+
+[[gnu::always_inline]] inline __m256d conjugate (__m256d v)
+{
+	return _mm256_xor_pd (v, _mm256_set_pd (-0.0, 0.0, -0.0, 0.0));
+}
+
+// Two complex a b as RFFT::mul forms them, a first: (ar br - ai bi, ar bi + ai br).
+[[gnu::always_inline]] inline __m256d multiplyLeft (__m256d a, __m256d b)
+{
+	const __m256d ar = _mm256_movedup_pd (a);
+	const __m256d ai = _mm256_permute_pd (a, 0xF);
+	return _mm256_addsub_pd (_mm256_mul_pd (ar, b), _mm256_mul_pd (ai, _mm256_permute_pd (b, 0x5)));
+}
+
+// Values k and k + 1 of a complex array, and M - k and M - k - 1.
+[[gnu::always_inline]] inline __m256d pair (const double* z, int k)
+{
+	return _mm256_loadu_pd (z + 2 * k);
+}
+
+[[gnu::always_inline]] inline __m256d mirroredPair (const double* z, int mk)
+{
+	const __m256d v = _mm256_loadu_pd (z + 2 * (mk - 1));
+	return _mm256_permute2f128_pd (v, v, kReverse);
+}
+
+} // namespace
+
+void splitPackedAvx2 (const double* Z, const double* WI, int M, int from, int to, double* re,
+                      double* im)
+{
+	const __m256d half = _mm256_set1_pd (0.5);
+	for (int k = from; k + 1 < to; k += 2)
+	{
+		const __m256d zk = pair (Z, k);
+		const __m256d zmk = mirroredPair (Z, M - k);
+		const __m256d czk = conjugate (zk);
+		const __m256d czmk = conjugate (zmk);
+		const __m256d xk = _mm256_sub_pd (
+		    _mm256_mul_pd (half, _mm256_add_pd (zk, czmk)),
+		    _mm256_mul_pd (half, multiplyLeft (pair (WI, k), _mm256_sub_pd (zk, czmk))));
+		const __m256d xmk =
+		    _mm256_sub_pd (_mm256_mul_pd (half, _mm256_add_pd (zmk, czk)),
+		                   _mm256_mul_pd (half, multiplyLeft (mirroredPair (WI, M - k),
+		                                                      _mm256_sub_pd (zmk, czk))));
+		// (re k, re k+1, im k, im k+1) and (re M-k-1, re M-k, im M-k-1, im M-k).
+		const __m256d x = _mm256_permute4x64_pd (xk, 0xD8);
+		const __m256d xm = _mm256_permute4x64_pd (xmk, 0x72);
+		_mm_storeu_pd (re + k, _mm256_castpd256_pd128 (x));
+		_mm_storeu_pd (im + k, _mm256_extractf128_pd (x, 1));
+		_mm_storeu_pd (re + M - k - 1, _mm256_castpd256_pd128 (xm));
+		_mm_storeu_pd (im + M - k - 1, _mm256_extractf128_pd (xm, 1));
+	}
+}
+
+void mergePackedAvx2 (const double* re, const double* im, const double* CWI, int M, int from,
+                      int to, double* t)
+{
+	const __m256d half = _mm256_set1_pd (0.5);
+	for (int k = from; k + 1 < to; k += 2)
+	{
+		const __m128d r = _mm_loadu_pd (re + k);
+		const __m128d i = _mm_loadu_pd (im + k);
+		const __m128d rm = _mm_loadu_pd (re + M - k - 1);
+		const __m128d im2 = _mm_loadu_pd (im + M - k - 1);
+		const __m256d sk = _mm256_set_m128d (_mm_unpackhi_pd (r, i), _mm_unpacklo_pd (r, i));
+		const __m256d smk = _mm256_set_m128d (_mm_unpacklo_pd (rm, im2), _mm_unpackhi_pd (rm, im2));
+		const __m256d csk = conjugate (sk);
+		const __m256d csmk = conjugate (smk);
+		const __m256d a = _mm256_add_pd (
+		    _mm256_mul_pd (half, _mm256_add_pd (sk, csmk)),
+		    _mm256_mul_pd (half, multiplyLeft (pair (CWI, k), _mm256_sub_pd (sk, csmk))));
+		const __m256d b =
+		    _mm256_add_pd (_mm256_mul_pd (half, _mm256_add_pd (smk, csk)),
+		                   _mm256_mul_pd (half, multiplyLeft (mirroredPair (CWI, M - k),
+		                                                      _mm256_sub_pd (smk, csk))));
+		_mm256_storeu_pd (t + 2 * k, a);
+		_mm256_storeu_pd (t + 2 * (M - k - 1), _mm256_permute2f128_pd (b, b, kReverse));
+	}
+}
+
 } // namespace Ferrowind::Dsp
