@@ -36,10 +36,13 @@ CSpectralDelayLine::CSpectralDelayLine (int ringSize, int binsPerPartition)
 	assert (binsPerPartition >= 1 && (binsPerPartition & (binsPerPartition - 1)) == 0);
 	assert (ringSize >= binsPerPartition && (ringSize & (ringSize - 1)) == 0);
 	const std::size_t size = static_cast<std::size_t> (m_nRingSize);
-	m_pSignalRe = makeAlignedArray<double> (2 * size);
-	m_pSignalIm = makeAlignedArray<double> (2 * size);
-	m_pPartitionRe = makeAlignedArray<double> (size);
-	m_pPartitionIm = makeAlignedArray<double> (size);
+	// Two cache lines between one array and the next.
+	constexpr std::size_t kSkew = 2 * kArrayAlignment / sizeof (double);
+	m_pStore = makeAlignedArray<double> (6 * size + 4 * kSkew);
+	m_pSignalRe = m_pStore.get ();
+	m_pSignalIm = m_pSignalRe + 2 * size + kSkew;
+	m_pPartitionRe = m_pSignalIm + 2 * size + kSkew;
+	m_pPartitionIm = m_pPartitionRe + size + kSkew;
 	m_pNonZeroBins = std::make_unique<int[]> (m_nSlots);
 	m_pChunks = std::make_unique<int[]> (m_nSlots / 4 + 1);
 	m_pSumRe = makeAlignedArray<double> (m_nBins);
@@ -93,10 +96,10 @@ CSpectralDelayLine::Complex CSpectralDelayLine::sumBin (int signalRow, int bin) 
 {
 	const int K = m_nSlots;
 	const std::ptrdiff_t B = m_nBins;
-	const double* sr = m_pSignalRe.get () + bin;
-	const double* si = m_pSignalIm.get () + bin;
-	const double* pr = m_pPartitionRe.get () + bin;
-	const double* pi = m_pPartitionIm.get () + bin;
+	const double* sr = m_pSignalRe + bin;
+	const double* si = m_pSignalIm + bin;
+	const double* pr = m_pPartitionRe + bin;
+	const double* pi = m_pPartitionIm + bin;
 	auto term = [&] (int k, double& re, double& im) {
 		const std::ptrdiff_t s = (signalRow + k) * B;
 		const std::ptrdiff_t p = k * B;
@@ -149,7 +152,7 @@ CSpectralDelayLine::Row CSpectralDelayLine::signalRow (int firstPosition)
 	const int K = m_nSlots;
 	const int slot = (firstPosition & (m_nRingSize - 1)) / m_nBins;
 	const std::ptrdiff_t at = static_cast<std::ptrdiff_t> ((K - slot) & (K - 1)) * m_nBins;
-	return {m_pSignalRe.get () + at, m_pSignalIm.get () + at};
+	return {m_pSignalRe + at, m_pSignalIm + at};
 }
 
 void CSpectralDelayLine::signalRowWritten (int firstPosition)
@@ -164,13 +167,13 @@ CSpectralDelayLine::Row CSpectralDelayLine::partitionRow (int firstPosition)
 	const int K = m_nSlots;
 	const int slot = (firstPosition & (m_nRingSize - 1)) / m_nBins;
 	const std::ptrdiff_t at = static_cast<std::ptrdiff_t> ((slot + K - 1) & (K - 1)) * m_nBins;
-	return {m_pPartitionRe.get () + at, m_pPartitionIm.get () + at};
+	return {m_pPartitionRe + at, m_pPartitionIm + at};
 }
 
 void CSpectralDelayLine::partitionRowWritten (int firstPosition)
 {
 	const Row row = partitionRow (firstPosition);
-	const int part = static_cast<int> ((row.re - m_pPartitionRe.get ()) / m_nBins);
+	const int part = static_cast<int> ((row.re - m_pPartitionRe) / m_nBins);
 	int nonZero = 0;
 	for (int bin = 0; bin < m_nBins; ++bin)
 		nonZero += row.re[bin] != 0.0 || row.im[bin] != 0.0;
@@ -188,20 +191,14 @@ void CSpectralDelayLine::sumBlock (int firstPosition, double* sumRe, double* sum
 	int done = 0;
 	if (K >= 4)
 	{
-		const PartitionSumBlock block {newest.re,
-		                               newest.im,
-		                               m_pPartitionRe.get (),
-		                               m_pPartitionIm.get (),
-		                               m_pChunks.get (),
-		                               m_nChunkCount,
-		                               B,
-		                               sumRe,
-		                               sumIm};
+		const PartitionSumBlock block {
+		    newest.re,     newest.im, m_pPartitionRe, m_pPartitionIm, m_pChunks.get (),
+		    m_nChunkCount, B,         sumRe,          sumIm};
 		done = B - B % m_nKernelWidth;
 		m_pKernel (block, done);
 	}
 	// What the kernel's width leaves over.
-	const int row = static_cast<int> ((newest.re - m_pSignalRe.get ()) / B);
+	const int row = static_cast<int> ((newest.re - m_pSignalRe) / B);
 	for (int bin = done; bin < B; ++bin)
 	{
 		const Complex sum = sumBin (row, bin);

@@ -80,10 +80,13 @@ private:
 	int m_nKernelWidth;
 	// Rows of B doubles: signal real and imaginary (2 K rows each, every row kept twice),
 	// partition real and imaginary (K rows each).
-	AlignedArray<double> m_pSignalRe;
-	AlignedArray<double> m_pSignalIm;
-	AlignedArray<double> m_pPartitionRe;
-	AlignedArray<double> m_pPartitionIm;
+	// One allocation, the four arrays a few cache lines apart: at distances of whole pages their
+	// rows would compete for the same cache sets.
+	AlignedArray<double> m_pStore;
+	double* m_pSignalRe;
+	double* m_pSignalIm;
+	double* m_pPartitionRe;
+	double* m_pPartitionIm;
 	// Non-zero bins per partition, and the groups of four with any.
 	std::unique_ptr<int[]> m_pNonZeroBins;
 	std::unique_ptr<int[]> m_pChunks;

@@ -83,44 +83,44 @@ BENCHMARK (BM_DelayLineBlock)
     ->Args ({2048, 64, 32})
     ->Args ({1024, 32, 32});
 
-// One kernel alone on rows in place: 64 bins over 32 partitions.
+// One kernel alone on rows in place: 64 bins over 32 partitions (or the first 16, in L1),
+// laid out as the delay line keeps them: signal rows twice, each array on a cache-line boundary
+// and two lines after the one before.
 template <void (*Kernel) (const PartitionSumBlock&, int)>
 void BM_PartitionSumKernel (benchmark::State& state)
 {
-	constexpr int kParts = 32, kBins = 64;
-	// Signal rows kept twice, as in the delay line.
-	// On cache-line boundaries, as the delay line keeps them.
-	const auto values = noise (6 * kParts * kBins, 9u);
+	constexpr int kParts = 32, kBins = 64, kSkew = 16;
+	const int live = static_cast<int> (state.range (0));
+	constexpr int kSignal = 2 * kParts * kBins + kSkew, kPartition = kParts * kBins + kSkew;
+	const auto values = noise (2 * kSignal + 2 * kPartition, 9u);
 	auto rows = makeAlignedArray<double> (values.size ());
 	std::copy (values.begin (), values.end (), rows.get ());
 	const double* v = rows.get ();
-	std::vector<int> chunks (kParts / 4);
-	for (int c = 0; c < kParts / 4; ++c)
+	std::vector<int> chunks (live / 4);
+	for (int c = 0; c < live / 4; ++c)
 		chunks[c] = c;
 	auto sums = makeAlignedArray<double> (2 * kBins);
 	int newest = 0;
 	for (auto _ : state)
 	{
 		const double* sr = v + newest * kBins;
-		const PartitionSumBlock block {sr,
-		                               sr + 2 * kParts * kBins,
-		                               v + 4 * kParts * kBins,
-		                               v + 5 * kParts * kBins,
-		                               chunks.data (),
-		                               kParts / 4,
-		                               kBins,
-		                               sums.get (),
-		                               sums.get () + kBins};
+		const PartitionSumBlock block {
+		    sr,       sr + kSignal, v + 2 * kSignal, v + 2 * kSignal + kPartition, chunks.data (),
+		    live / 4, kBins,        sums.get (),     sums.get () + kBins};
 		Kernel (block, kBins);
 		benchmark::DoNotOptimize (sums.get ());
 		benchmark::ClobberMemory ();
 		newest = (newest + 1) & (kParts - 1);
 	}
 	state.counters["flops"] =
-	    benchmark::Counter (8.0 * kBins * kParts * static_cast<double> (state.iterations ()),
+	    benchmark::Counter (8.0 * kBins * live * static_cast<double> (state.iterations ()),
 	                        benchmark::Counter::kIsRate);
 }
-BENCHMARK (BM_PartitionSumKernel<partitionSumsSse2>)->Name ("BM_PartitionSumKernel/sse2");
+BENCHMARK (BM_PartitionSumKernel<partitionSumsSse2>)
+    ->Name ("BM_PartitionSumKernel/sse2")
+    ->ArgName ("live")
+    ->Arg (16)
+    ->Arg (32);
 
 void BM_PartitionSumKernelAvx2 (benchmark::State& state)
 {
@@ -132,6 +132,10 @@ void BM_PartitionSumKernelAvx2 (benchmark::State& state)
 	}
 	BM_PartitionSumKernel<partitionSumsAvx2> (state);
 }
-BENCHMARK (BM_PartitionSumKernelAvx2)->Name ("BM_PartitionSumKernel/avx2");
+BENCHMARK (BM_PartitionSumKernelAvx2)
+    ->Name ("BM_PartitionSumKernel/avx2")
+    ->ArgName ("live")
+    ->Arg (16)
+    ->Arg (32);
 
 } // namespace
