@@ -43,7 +43,8 @@ void countWork (benchmark::State& state, int bins, int partitions)
 }
 
 // The delay line as a convolver drives it: ring size and bins from the arguments, partitions
-// 0 .. live - 1 non-zero (circuit filters use 16 of 32, the cabinet all 32), new bins each block.
+// 0 .. live - 1 non-zero (circuit filters use 16 of 32, the cabinet all 32), a new signal row
+// each block. Counted: the live partitions' products, as below.
 void BM_DelayLineBlock (benchmark::State& state)
 {
 	const int ring = static_cast<int> (state.range (0));
@@ -65,13 +66,23 @@ void BM_DelayLineBlock (benchmark::State& state)
 		}
 		line.processBlock (block * bins, signal.data (), partition.data (), sums.data ());
 	}
+	// Then as the convolver runs: a new signal row written in place, the partitions kept (as
+	// between response changes), the block's sums.
+	std::vector<double> sumRe (bins), sumIm (bins);
 	int block = 0;
 	for (auto _ : state)
 	{
-		// The partitions stay as they are, as between response changes.
-		signal[block % bins] *= -1.0;
-		line.processBlock (block * bins, signal.data (), nullptr, sums.data ());
-		benchmark::DoNotOptimize (sums.data ());
+		const int position = block * bins;
+		const CSpectralDelayLine::Row row = line.signalRow (position);
+		for (int b = 0; b < bins; ++b)
+		{
+			row.re[b] = values[4 * (position + b)];
+			row.im[b] = values[4 * (position + b) + 1];
+		}
+		line.signalRowWritten (position);
+		line.sumBlock (position, sumRe.data (), sumIm.data ());
+		benchmark::DoNotOptimize (sumRe.data ());
+		benchmark::DoNotOptimize (sumIm.data ());
 		benchmark::ClobberMemory ();
 		block = (block + 1) % parts;
 	}
