@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstring>
 #include <utility>
 
 namespace Ferrowind::Dsp {
@@ -14,13 +13,14 @@ CPartitionedConvolver::CPartitionedConvolver (int channel, int responseLength, i
   m_nBlockLength (partitionLength), m_nTransformLength (2 * partitionLength), m_nPosition (0),
   m_nReadOffset (start), m_nStartOffset (start), m_nWrapOffset (start),
   m_nEndOffset (start + partitionLength * (irLength / partitionLength)), m_nChannel (channel),
-  m_pPartitionInput (std::make_unique<double[]> (2 * partitionLength)),
-  m_pOutputBlock (std::make_unique<double[]> (2 * partitionLength)),
-  m_pSignalInput (std::make_unique<double[]> (2 * partitionLength)),
-  m_pNextBlock (std::make_unique<double[]> (2 * partitionLength)),
-  m_pOutputSpectrum (std::make_unique<Complex[]> (2 * partitionLength)),
-  // The delay line starts with zero partition spectra: those of zero taps.
-  m_pTransformedTaps (std::make_unique<double[]> (irLength)),
+  m_pPartitionInput (makeAlignedArray<double> (2 * partitionLength)),
+  m_pOutputBlock (makeAlignedArray<double> (2 * partitionLength)),
+  m_pSignalInput (makeAlignedArray<double> (2 * partitionLength)),
+  m_pNextBlock (makeAlignedArray<double> (2 * partitionLength)),
+  m_pSumRe (makeAlignedArray<double> (partitionLength)),
+  m_pSumIm (makeAlignedArray<double> (partitionLength)),
+  // The delay line starts with zero partition spectra: those of the zero working response.
+  m_pTransformedAt (std::make_unique<std::uint64_t[]> (irLength / partitionLength)),
   m_partitionTransform (2 * partitionLength), m_signalTransform (2 * partitionLength),
   m_outputTransform (2 * partitionLength), m_delayLine (irLength, partitionLength)
 {
@@ -38,8 +38,9 @@ void CPartitionedConvolver::clearHistory ()
 	resetBuffers ();
 	std::fill_n (m_signalTransform.frequencyBuffer (), m_nTransformLength, Complex (0.0, 0.0));
 	std::fill_n (m_partitionTransform.frequencyBuffer (), m_nTransformLength, Complex (0.0, 0.0));
-	std::fill_n (m_pTransformedTaps.get (), m_nEndOffset - m_nStartOffset, 0.0);
-	m_bPartitionTransformed = false;
+	// The delay line forgets the partition spectra too, so every partition is transformed again.
+	std::fill_n (m_pTransformedAt.get (), m_nPartitionCount, kMixed);
+	m_uChangesAtBlockStart = m_uResponseChanges;
 	m_delayLine.clear ();
 	m_nPosition = 0;
 	m_nReadOffset = m_nStartOffset;
@@ -52,41 +53,23 @@ void CPartitionedConvolver::resetBuffers ()
 	std::fill_n (m_pPartitionInput.get (), 2 * L, 0.0);
 	std::fill_n (m_pOutputBlock.get (), 2 * L, 0.0);
 	std::fill_n (m_pSignalInput.get (), 2 * L, 0.0);
-	std::fill_n (m_pOutputSpectrum.get (), 2 * L, Complex (0.0, 0.0));
+	std::fill_n (m_pSumRe.get (), L, 0.0);
+	std::fill_n (m_pSumIm.get (), L, 0.0);
 	std::fill_n (m_pNextBlock.get (), 2 * L, 0.0);
 }
 
 void CPartitionedConvolver::endBlock ()
 {
 	const int L = m_nBlockLength;
-
-	// The block's spectral sums need only the spectra of the previous block end, so all bins
-	// are summed here in one pass, before the transforms below replace those spectra.
-	Complex* signalSpectrum = m_signalTransform.frequencyBuffer ();
-	Complex* partitionSpectrum = m_partitionTransform.frequencyBuffer ();
-	// DC and Nyquist are real; pack them into bin 0.
-	signalSpectrum[0] = Complex (signalSpectrum[0].real (), signalSpectrum[L].real ());
-	if (m_bPartitionTransformed)
-		partitionSpectrum[0] = Complex (partitionSpectrum[0].real (), partitionSpectrum[L].real ());
-	// The backward transform reads bins 0 .. L only, so the conjugate upper half is not written.
-	Complex* sums = m_pOutputSpectrum.get ();
-	m_delayLine.processBlock (m_nReadOffset - m_nStartOffset, signalSpectrum,
-	                          m_bPartitionTransformed ? partitionSpectrum : nullptr, sums);
-	sums[L] = Complex (sums[0].imag (), 0.0);
-	sums[0] = Complex (sums[0].real (), 0.0);
-
-	double* transformed = m_pTransformedTaps.get () + (m_nReadOffset - m_nStartOffset);
-	const double* taps = m_pPartitionInput.get ();
-	m_bPartitionTransformed = std::memcmp (transformed, taps, sizeof (double) * L) != 0;
-	if (m_bPartitionTransformed)
-	{
-		std::copy_n (taps, L, transformed);
-		m_partitionTransform.forward (taps);
-	}
-	m_signalTransform.forward (m_pSignalInput.get ());
-
+	const int position = m_nReadOffset - m_nStartOffset;
+	// The block's spectral sums need only the spectra of the previous block end, which the
+	// transforms wrote straight into the delay line, so all bins are summed here in one pass.
+	// The backward transform reads bins 0 .. L only: the conjugate upper half is never formed.
+	double* sumRe = m_pSumRe.get ();
+	double* sumIm = m_pSumIm.get ();
+	m_delayLine.sumBlock (position, sumRe, sumIm);
 	double* next = m_pNextBlock.get ();
-	m_outputTransform.backwardNormalized (m_pOutputSpectrum.get (), next);
+	m_outputTransform.backwardNormalizedPacked (sumRe, sumIm, next);
 	for (int i = 0; i < L; ++i)
 		next[i] += m_pOutputBlock[L + i];
 	std::swap (m_pOutputBlock, m_pNextBlock);
@@ -96,6 +79,22 @@ void CPartitionedConvolver::endBlock ()
 	m_nReadOffset += L;
 	if (m_nReadOffset >= m_nEndOffset)
 		m_nReadOffset = m_nWrapOffset;
+
+	// This block's spectra serve the next block's sums.
+	const int nextPosition = m_nReadOffset - m_nStartOffset;
+	const int partition = position / L;
+	const bool changedInBlock = m_uResponseChanges != m_uChangesAtBlockStart;
+	if (changedInBlock || m_pTransformedAt[partition] != m_uResponseChanges)
+	{
+		m_pTransformedAt[partition] = changedInBlock ? kMixed : m_uResponseChanges;
+		const CSpectralDelayLine::Row row = m_delayLine.partitionRow (nextPosition);
+		m_partitionTransform.forwardPacked (m_pPartitionInput.get (), row.re, row.im);
+		m_delayLine.partitionRowWritten (nextPosition);
+	}
+	m_uChangesAtBlockStart = m_uResponseChanges;
+	const CSpectralDelayLine::Row row = m_delayLine.signalRow (nextPosition);
+	m_signalTransform.forwardPacked (m_pSignalInput.get (), row.re, row.im);
+	m_delayLine.signalRowWritten (nextPosition);
 }
 
 } // namespace Ferrowind::Dsp

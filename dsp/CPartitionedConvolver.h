@@ -1,9 +1,11 @@
 #pragma once
 
 #include "dsp/ARFFT.h"
+#include "dsp/AlignedArray.h"
 #include "dsp/BRFFT.h"
 #include "dsp/CSpectralDelayLine.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace Ferrowind::Dsp {
@@ -58,7 +60,15 @@ public:
 protected:
 	~CPartitionedConvolver ();
 
-	double* working () { return m_pWorking.get (); }
+	// For writing the working response: every call counts as a change of it, one before the
+	// first sample of a block as a change before that block.
+	double* working ()
+	{
+		++m_uResponseChanges;
+		if (m_nPosition == 0)
+			m_uChangesAtBlockStart = m_uResponseChanges;
+		return m_pWorking.get ();
+	}
 	void resetBuffers ();
 
 private:
@@ -76,18 +86,24 @@ private:
 	int m_nWrapOffset;
 	int m_nEndOffset;
 	int m_nChannel;
-	std::unique_ptr<double[]> m_pPartitionInput;
-	std::unique_ptr<double[]> m_pOutputBlock;
-	std::unique_ptr<double[]> m_pSignalInput;
+	AlignedArray<double> m_pPartitionInput;
+	AlignedArray<double> m_pOutputBlock;
+	AlignedArray<double> m_pSignalInput;
 	// The block after the output block, made at the block end; its first L samples take the
 	// overlap from the output block's second half.
-	std::unique_ptr<double[]> m_pNextBlock;
-	std::unique_ptr<Complex[]> m_pOutputSpectrum;
-	// The taps of each partition as last transformed. A partition gathered with the same taps
-	// again has the same spectrum, which the delay line already holds: its transform is skipped
-	// and the delay line keeps its partition bins through the next block.
-	std::unique_ptr<double[]> m_pTransformedTaps;
-	bool m_bPartitionTransformed = false;
+	AlignedArray<double> m_pNextBlock;
+	// The spectrum of the block's output: the delay line's sums, bin 0 packed as (DC, Nyquist).
+	AlignedArray<double> m_pSumRe;
+	AlignedArray<double> m_pSumIm;
+	// Changes of the working response so far, the count when the current block began, and per
+	// partition the count when it was last transformed, or kMixed if its taps changed during its
+	// block. A partition gathered with no change since its last transform has the same taps and
+	// spectrum, which the delay line already holds: its transform is skipped and the delay line
+	// keeps its row.
+	static constexpr std::uint64_t kMixed = ~std::uint64_t (0);
+	std::uint64_t m_uResponseChanges = 0;
+	std::uint64_t m_uChangesAtBlockStart = 0;
+	std::unique_ptr<std::uint64_t[]> m_pTransformedAt;
 	ARFFT m_partitionTransform;
 	ARFFT m_signalTransform;
 	BRFFT m_outputTransform;

@@ -2,10 +2,10 @@
 
 #include "dsp/PartitionSum.h"
 
+#include "dsp/CpuKernels.h"
+
 #include <algorithm>
 #include <cassert>
-#include <cstdlib>
-#include <cstring>
 
 namespace Ferrowind::Dsp {
 
@@ -18,22 +18,11 @@ struct Kernel
 	const char* name;
 };
 
-Kernel chooseKernel ()
-{
-	const char* force = std::getenv ("FERROWIND_FORCE_SSE2");
-	if (force != nullptr && std::strcmp (force, "1") == 0)
-		return {partitionSumsSse2, kPartitionSumsSse2Width, "sse2"};
-	__builtin_cpu_init ();
-	if (__builtin_cpu_supports ("avx2"))
-		return {partitionSumsAvx2, kPartitionSumsAvx2Width, "avx2"};
-	return {partitionSumsSse2, kPartitionSumsSse2Width, "sse2"};
-}
-
-// Chosen once, off the audio thread: the first delay line is built in a constructor.
 const Kernel& kernel ()
 {
-	static const Kernel k = chooseKernel ();
-	return k;
+	static const Kernel sse2 {partitionSumsSse2, kPartitionSumsSse2Width, "sse2"};
+	static const Kernel avx2 {partitionSumsAvx2, kPartitionSumsAvx2Width, "avx2"};
+	return useAvx2Kernels () ? avx2 : sse2;
 }
 
 } // namespace
@@ -47,23 +36,26 @@ CSpectralDelayLine::CSpectralDelayLine (int ringSize, int binsPerPartition)
 	assert (binsPerPartition >= 1 && (binsPerPartition & (binsPerPartition - 1)) == 0);
 	assert (ringSize >= binsPerPartition && (ringSize & (ringSize - 1)) == 0);
 	const std::size_t size = static_cast<std::size_t> (m_nRingSize);
-	m_pSignalRe = std::make_unique<double[]> (2 * size);
-	m_pSignalIm = std::make_unique<double[]> (2 * size);
-	m_pPartitionRe = std::make_unique<double[]> (size);
-	m_pPartitionIm = std::make_unique<double[]> (size);
+	// Two cache lines between one array and the next.
+	constexpr std::size_t kSkew = 2 * kArrayAlignment / sizeof (double);
+	m_pStore = makeAlignedArray<double> (6 * size + 4 * kSkew);
+	m_pSignalRe = m_pStore.get ();
+	m_pSignalIm = m_pSignalRe + 2 * size + kSkew;
+	m_pPartitionRe = m_pSignalIm + 2 * size + kSkew;
+	m_pPartitionIm = m_pPartitionRe + size + kSkew;
 	m_pNonZeroBins = std::make_unique<int[]> (m_nSlots);
 	m_pChunks = std::make_unique<int[]> (m_nSlots / 4 + 1);
-	m_pSumRe = std::make_unique<double[]> (m_nBins);
-	m_pSumIm = std::make_unique<double[]> (m_nBins);
+	m_pSumRe = makeAlignedArray<double> (m_nBins);
+	m_pSumIm = makeAlignedArray<double> (m_nBins);
 }
 
 void CSpectralDelayLine::clear ()
 {
 	const std::size_t size = static_cast<std::size_t> (m_nRingSize);
-	std::fill_n (m_pSignalRe.get (), 2 * size, 0.0);
-	std::fill_n (m_pSignalIm.get (), 2 * size, 0.0);
-	std::fill_n (m_pPartitionRe.get (), size, 0.0);
-	std::fill_n (m_pPartitionIm.get (), size, 0.0);
+	std::fill_n (m_pSignalRe, 2 * size, 0.0);
+	std::fill_n (m_pSignalIm, 2 * size, 0.0);
+	std::fill_n (m_pPartitionRe, size, 0.0);
+	std::fill_n (m_pPartitionIm, size, 0.0);
 	std::fill_n (m_pNonZeroBins.get (), m_nSlots, 0);
 	std::fill_n (m_pSumRe.get (), m_nBins, 0.0);
 	std::fill_n (m_pSumIm.get (), m_nBins, 0.0);
@@ -118,10 +110,10 @@ CSpectralDelayLine::Complex CSpectralDelayLine::sumBin (int signalRow, int bin) 
 {
 	const int K = m_nSlots;
 	const std::ptrdiff_t B = m_nBins;
-	const double* sr = m_pSignalRe.get () + bin;
-	const double* si = m_pSignalIm.get () + bin;
-	const double* pr = m_pPartitionRe.get () + bin;
-	const double* pi = m_pPartitionIm.get () + bin;
+	const double* sr = m_pSignalRe + bin;
+	const double* si = m_pSignalIm + bin;
+	const double* pr = m_pPartitionRe + bin;
+	const double* pi = m_pPartitionIm + bin;
 	auto term = [&] (int k, double& re, double& im) {
 		const std::ptrdiff_t s = (signalRow + k) * B;
 		const std::ptrdiff_t p = k * B;
@@ -169,60 +161,90 @@ CSpectralDelayLine::Complex CSpectralDelayLine::process (int position, Complex s
 	return sumBin ((m_nSlots - slot) & (m_nSlots - 1), bin);
 }
 
+CSpectralDelayLine::Row CSpectralDelayLine::signalRow (int firstPosition)
+{
+	const int K = m_nSlots;
+	const int slot = (firstPosition & (m_nRingSize - 1)) / m_nBins;
+	const std::ptrdiff_t at = static_cast<std::ptrdiff_t> ((K - slot) & (K - 1)) * m_nBins;
+	return {m_pSignalRe + at, m_pSignalIm + at};
+}
+
+void CSpectralDelayLine::signalRowWritten (int firstPosition)
+{
+	const Row row = signalRow (firstPosition);
+	std::copy_n (row.re, m_nBins, row.re + m_nRingSize);
+	std::copy_n (row.im, m_nBins, row.im + m_nRingSize);
+}
+
+CSpectralDelayLine::Row CSpectralDelayLine::partitionRow (int firstPosition)
+{
+	const int K = m_nSlots;
+	const int slot = (firstPosition & (m_nRingSize - 1)) / m_nBins;
+	const std::ptrdiff_t at = static_cast<std::ptrdiff_t> ((slot + K - 1) & (K - 1)) * m_nBins;
+	return {m_pPartitionRe + at, m_pPartitionIm + at};
+}
+
+void CSpectralDelayLine::partitionRowWritten (int firstPosition)
+{
+	const Row row = partitionRow (firstPosition);
+	const int part = static_cast<int> ((row.re - m_pPartitionRe) / m_nBins);
+	int nonZero = 0;
+	for (int bin = 0; bin < m_nBins; ++bin)
+		nonZero += row.re[bin] != 0.0 || row.im[bin] != 0.0;
+	m_bChunksStale = m_bChunksStale || (m_pNonZeroBins[part] == 0) != (nonZero == 0);
+	m_pNonZeroBins[part] = nonZero;
+}
+
+void CSpectralDelayLine::sumBlock (int firstPosition, double* sumRe, double* sumIm)
+{
+	const int B = m_nBins;
+	const int K = m_nSlots;
+	assert ((firstPosition & (B - 1)) == 0);
+	updateChunks ();
+	const Row newest = signalRow (firstPosition);
+	int done = 0;
+	if (K >= 4)
+	{
+		const PartitionSumBlock block {
+		    newest.re,     newest.im, m_pPartitionRe, m_pPartitionIm, m_pChunks.get (),
+		    m_nChunkCount, B,         sumRe,          sumIm};
+		done = B - B % m_nKernelWidth;
+		m_pKernel (block, done);
+	}
+	// What the kernel's width leaves over.
+	const int row = static_cast<int> ((newest.re - m_pSignalRe) / B);
+	for (int bin = done; bin < B; ++bin)
+	{
+		const Complex sum = sumBin (row, bin);
+		sumRe[bin] = sum.real ();
+		sumIm[bin] = sum.imag ();
+	}
+}
+
 void CSpectralDelayLine::processBlock (int firstPosition, const Complex* signalBins,
                                        const Complex* partitionBins, Complex* sums)
 {
 	const int B = m_nBins;
-	const int K = m_nSlots;
-	const int q = firstPosition & (m_nRingSize - 1);
-	assert ((q & (B - 1)) == 0);
-	const int slot = q / B;
-	const int row = (K - slot) & (K - 1);
-	const std::ptrdiff_t newest = static_cast<std::ptrdiff_t> (row) * B;
-	double* sr = m_pSignalRe.get () + newest;
-	double* si = m_pSignalIm.get () + newest;
+	const Row signal = signalRow (firstPosition);
 	for (int bin = 0; bin < B; ++bin)
 	{
-		sr[bin] = sr[bin + m_nRingSize] = signalBins[bin].real ();
-		si[bin] = si[bin + m_nRingSize] = signalBins[bin].imag ();
+		signal.re[bin] = signalBins[bin].real ();
+		signal.im[bin] = signalBins[bin].imag ();
 	}
+	signalRowWritten (firstPosition);
 	if (partitionBins != nullptr)
 	{
-		const int part = (slot + K - 1) & (K - 1);
-		double* pr = m_pPartitionRe.get () + static_cast<std::ptrdiff_t> (part) * B;
-		double* pi = m_pPartitionIm.get () + static_cast<std::ptrdiff_t> (part) * B;
-		int nonZero = 0;
+		const Row partition = partitionRow (firstPosition);
 		for (int bin = 0; bin < B; ++bin)
 		{
-			pr[bin] = partitionBins[bin].real ();
-			pi[bin] = partitionBins[bin].imag ();
-			nonZero += pr[bin] != 0.0 || pi[bin] != 0.0;
+			partition.re[bin] = partitionBins[bin].real ();
+			partition.im[bin] = partitionBins[bin].imag ();
 		}
-		m_bChunksStale = m_bChunksStale || (m_pNonZeroBins[part] == 0) != (nonZero == 0);
-		m_pNonZeroBins[part] = nonZero;
+		partitionRowWritten (firstPosition);
 	}
-	updateChunks ();
-
-	int done = 0;
-	if (K >= 4)
-	{
-		const PartitionSumBlock block {sr,
-		                               si,
-		                               m_pPartitionRe.get (),
-		                               m_pPartitionIm.get (),
-		                               m_pChunks.get (),
-		                               m_nChunkCount,
-		                               B,
-		                               m_pSumRe.get (),
-		                               m_pSumIm.get ()};
-		done = B - B % m_nKernelWidth;
-		m_pKernel (block, done);
-	}
-	for (int bin = 0; bin < done; ++bin)
+	sumBlock (firstPosition, m_pSumRe.get (), m_pSumIm.get ());
+	for (int bin = 0; bin < B; ++bin)
 		sums[bin] = Complex (m_pSumRe[bin], m_pSumIm[bin]);
-	// What the kernel's width leaves over.
-	for (int bin = done; bin < B; ++bin)
-		sums[bin] = sumBin (row, bin);
 }
 
 } // namespace Ferrowind::Dsp

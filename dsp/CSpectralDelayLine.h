@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/AlignedArray.h"
+
 #include <complex>
 #include <cstddef>
 #include <memory>
@@ -43,6 +45,22 @@ public:
 	// Forgets every stored bin, as after construction. Allocates nothing.
 	void clear ();
 
+	// The same in steps, for a convolver whose transforms write the bins in place: before the
+	// block at `first`, its B signal bins go to signalRow and, if new, its partition bins to
+	// partitionRow (real and imaginary parts apart, bin 0 packed), each followed by the
+	// matching ...Written call; then sumBlock gives the block's sums, real and imaginary parts
+	// apart. Rows are filled only after the sums of the block before them.
+	struct Row
+	{
+		double* re;
+		double* im;
+	};
+	Row signalRow (int firstPosition);
+	void signalRowWritten (int firstPosition);
+	Row partitionRow (int firstPosition);
+	void partitionRowWritten (int firstPosition);
+	void sumBlock (int firstPosition, double* sumRe, double* sumIm);
+
 	int ringSize () const { return m_nRingSize; }
 	int binsPerPartition () const { return m_nBins; }
 
@@ -65,18 +83,21 @@ private:
 	int m_nKernelWidth;
 	// Rows of B doubles: signal real and imaginary (2 K rows each, every row kept twice),
 	// partition real and imaginary (K rows each).
-	std::unique_ptr<double[]> m_pSignalRe;
-	std::unique_ptr<double[]> m_pSignalIm;
-	std::unique_ptr<double[]> m_pPartitionRe;
-	std::unique_ptr<double[]> m_pPartitionIm;
+	// One allocation, the four arrays a few cache lines apart: at distances of whole pages their
+	// rows would compete for the same cache sets.
+	AlignedArray<double> m_pStore;
+	double* m_pSignalRe;
+	double* m_pSignalIm;
+	double* m_pPartitionRe;
+	double* m_pPartitionIm;
 	// Non-zero bins per partition, and the groups of four with any.
 	std::unique_ptr<int[]> m_pNonZeroBins;
 	std::unique_ptr<int[]> m_pChunks;
 	int m_nChunkCount = 0;
 	bool m_bChunksStale = false;
 	// Sums of one block, real and imaginary parts apart.
-	std::unique_ptr<double[]> m_pSumRe;
-	std::unique_ptr<double[]> m_pSumIm;
+	AlignedArray<double> m_pSumRe;
+	AlignedArray<double> m_pSumIm;
 };
 
 } // namespace Ferrowind::Dsp

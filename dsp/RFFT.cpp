@@ -1,5 +1,8 @@
 #include "dsp/RFFT.h"
 
+#include "dsp/CpuKernels.h"
+#include "dsp/Radix2.h"
+
 #include <cassert>
 #include <cmath>
 #include <iostream>
@@ -7,7 +10,9 @@
 
 namespace Ferrowind::Dsp {
 
-RFFT::RFFT (int size) : m_nSize (size < 2 ? 2 : size), m_nHalfSize (m_nSize / 2), m_nStages (0)
+RFFT::RFFT (int size)
+: m_nSize (size < 2 ? 2 : size), m_nHalfSize (m_nSize / 2), m_nStages (0),
+  m_bAvx2 (useAvx2Kernels ())
 {
 	// Other sizes give wrong spectra but stay within the buffers.
 	assert (size >= 2 && (size & (size - 1)) == 0);
@@ -17,8 +22,8 @@ RFFT::RFFT (int size) : m_nSize (size < 2 ? 2 : size), m_nHalfSize (m_nSize / 2)
 	const int half = m_nHalfSize;
 	const int full = m_nSize;
 	m_pTwiddle = std::make_unique<Complex[]> (half + 1);
-	m_pTime = std::make_unique<Complex[]> (full);
-	m_pFrequency = std::make_unique<Complex[]> (full);
+	m_pTime = makeAlignedArray<Complex> (full);
+	m_pFrequency = makeAlignedArray<Complex> (full);
 	m_dSize = static_cast<double> (m_nSize);
 	m_dBaseAngle = kTwoPi / m_dSize;
 	for (int k = 0; k <= half; ++k)
@@ -36,7 +41,7 @@ void RFFT::backward (Complex*) {}
 void RFFT::prepareKernel (double sign)
 {
 	const int count = m_nHalfSize;
-	m_pStageTwiddles = std::make_unique<Complex[]> (count);
+	m_pStageTwiddles = makeAlignedArray<Complex> (count);
 	Complex* w = m_pStageTwiddles.get ();
 	int span = count;
 	for (int s = 1; s <= m_nStages; ++s)
@@ -92,6 +97,14 @@ void RFFT::runKernel (Complex* x)
 	m_nRadix = 2;
 	m_nSpan = count;
 	m_dAngleStep = kTwoPi / count;
+	if (m_bAvx2 && count >= 2)
+	{
+		radix2Avx2 (reinterpret_cast<double*> (x), count, m_nStages,
+		            reinterpret_cast<const double*> (twiddles), m_pSwaps.get (), m_nSwapCount);
+		m_nSpan = count >> (m_nStages > 0 ? m_nStages - 1 : 0);
+		m_nHalfSpan = m_nSpan / 2;
+		return;
+	}
 	for (int s = 1; s <= m_nStages; ++s)
 	{
 		if (s > 1)

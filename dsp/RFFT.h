@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/AlignedArray.h"
+
 #include <complex>
 #include <memory>
 
@@ -59,15 +61,20 @@ protected:
 	int m_nHalfSpan = 0;
 	double m_dAngleStep = 0.0;
 	std::unique_ptr<Complex[]> m_pTwiddle;
-	std::unique_ptr<Complex[]> m_pTime;
-	std::unique_ptr<Complex[]> m_pFrequency;
+	AlignedArray<Complex> m_pTime;
+	AlignedArray<Complex> m_pFrequency;
 	double m_dSize;
 	double m_dBaseAngle;
 	// The accumulated twiddles of all stages in turn (M - 1 values) and the swaps of the
 	// bit-reversal permutation, computed once so a transform repeats none of that work.
-	std::unique_ptr<Complex[]> m_pStageTwiddles;
+	AlignedArray<Complex> m_pStageTwiddles;
 	std::unique_ptr<int[]> m_pSwaps;
 	int m_nSwapCount = 0;
+	// The AVX2 build of the kernel, where the processor has it; the same bits either way.
+	bool m_bAvx2;
+	// W[k] i (forward) or conj W[k] i (backward), k = 0..M, as the split or merge step forms
+	// them; the derived class fills it.
+	std::unique_ptr<Complex[]> m_pSplitTwiddle;
 };
 
 } // namespace Ferrowind::Dsp

@@ -7,11 +7,13 @@
 // time; the core's AVX2 peak is 16 double operations per cycle (two 4-lane multiply and two
 // 4-lane add pipes, or two 4-lane fused multiply-adds).
 
+#include "dsp/AlignedArray.h"
 #include "dsp/CSpectralDelayLine.h"
 #include "dsp/PartitionSum.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <complex>
 #include <random>
 #include <vector>
@@ -41,7 +43,8 @@ void countWork (benchmark::State& state, int bins, int partitions)
 }
 
 // The delay line as a convolver drives it: ring size and bins from the arguments, partitions
-// 0 .. live - 1 non-zero (circuit filters use 16 of 32, the cabinet all 32), new bins each block.
+// 0 .. live - 1 non-zero (circuit filters use 16 of 32, the cabinet all 32), a new signal row
+// each block. Counted: the live partitions' products, as below.
 void BM_DelayLineBlock (benchmark::State& state)
 {
 	const int ring = static_cast<int> (state.range (0));
@@ -63,13 +66,23 @@ void BM_DelayLineBlock (benchmark::State& state)
 		}
 		line.processBlock (block * bins, signal.data (), partition.data (), sums.data ());
 	}
+	// Then as the convolver runs: a new signal row written in place, the partitions kept (as
+	// between response changes), the block's sums.
+	std::vector<double> sumRe (bins), sumIm (bins);
 	int block = 0;
 	for (auto _ : state)
 	{
-		// The partitions stay as they are, as between response changes.
-		signal[block % bins] *= -1.0;
-		line.processBlock (block * bins, signal.data (), nullptr, sums.data ());
-		benchmark::DoNotOptimize (sums.data ());
+		const int position = block * bins;
+		const CSpectralDelayLine::Row row = line.signalRow (position);
+		for (int b = 0; b < bins; ++b)
+		{
+			row.re[b] = values[4 * (position + b)];
+			row.im[b] = values[4 * (position + b) + 1];
+		}
+		line.signalRowWritten (position);
+		line.sumBlock (position, sumRe.data (), sumIm.data ());
+		benchmark::DoNotOptimize (sumRe.data ());
+		benchmark::DoNotOptimize (sumIm.data ());
 		benchmark::ClobberMemory ();
 		block = (block + 1) % parts;
 	}
@@ -81,41 +94,44 @@ BENCHMARK (BM_DelayLineBlock)
     ->Args ({2048, 64, 32})
     ->Args ({1024, 32, 32});
 
-// One kernel alone on rows in place: 64 bins over 32 partitions.
+// One kernel alone on rows in place: 64 bins over 32 partitions (or the first 16, in L1),
+// laid out as the delay line keeps them: signal rows twice, each array on a cache-line boundary
+// and two lines after the one before.
 template <void (*Kernel) (const PartitionSumBlock&, int)>
 void BM_PartitionSumKernel (benchmark::State& state)
 {
-	constexpr int kParts = 32, kBins = 64;
-	// Signal rows kept twice, as in the delay line.
-	const auto rows = noise (6 * kParts * kBins, 9u);
-	const double* v = rows.data ();
-	std::vector<int> chunks (kParts / 4);
-	for (int c = 0; c < kParts / 4; ++c)
+	constexpr int kParts = 32, kBins = 64, kSkew = 16;
+	const int live = static_cast<int> (state.range (0));
+	constexpr int kSignal = 2 * kParts * kBins + kSkew, kPartition = kParts * kBins + kSkew;
+	const auto values = noise (2 * kSignal + 2 * kPartition, 9u);
+	auto rows = makeAlignedArray<double> (values.size ());
+	std::copy (values.begin (), values.end (), rows.get ());
+	const double* v = rows.get ();
+	std::vector<int> chunks (live / 4);
+	for (int c = 0; c < live / 4; ++c)
 		chunks[c] = c;
-	std::vector<double> sums (2 * kBins);
+	auto sums = makeAlignedArray<double> (2 * kBins);
 	int newest = 0;
 	for (auto _ : state)
 	{
 		const double* sr = v + newest * kBins;
-		const PartitionSumBlock block {sr,
-		                               sr + 2 * kParts * kBins,
-		                               v + 4 * kParts * kBins,
-		                               v + 5 * kParts * kBins,
-		                               chunks.data (),
-		                               kParts / 4,
-		                               kBins,
-		                               sums.data (),
-		                               sums.data () + kBins};
+		const PartitionSumBlock block {
+		    sr,       sr + kSignal, v + 2 * kSignal, v + 2 * kSignal + kPartition, chunks.data (),
+		    live / 4, kBins,        sums.get (),     sums.get () + kBins};
 		Kernel (block, kBins);
-		benchmark::DoNotOptimize (sums.data ());
+		benchmark::DoNotOptimize (sums.get ());
 		benchmark::ClobberMemory ();
 		newest = (newest + 1) & (kParts - 1);
 	}
 	state.counters["flops"] =
-	    benchmark::Counter (8.0 * kBins * kParts * static_cast<double> (state.iterations ()),
+	    benchmark::Counter (8.0 * kBins * live * static_cast<double> (state.iterations ()),
 	                        benchmark::Counter::kIsRate);
 }
-BENCHMARK (BM_PartitionSumKernel<partitionSumsSse2>)->Name ("BM_PartitionSumKernel/sse2");
+BENCHMARK (BM_PartitionSumKernel<partitionSumsSse2>)
+    ->Name ("BM_PartitionSumKernel/sse2")
+    ->ArgName ("live")
+    ->Arg (16)
+    ->Arg (32);
 
 void BM_PartitionSumKernelAvx2 (benchmark::State& state)
 {
@@ -127,6 +143,10 @@ void BM_PartitionSumKernelAvx2 (benchmark::State& state)
 	}
 	BM_PartitionSumKernel<partitionSumsAvx2> (state);
 }
-BENCHMARK (BM_PartitionSumKernelAvx2)->Name ("BM_PartitionSumKernel/avx2");
+BENCHMARK (BM_PartitionSumKernelAvx2)
+    ->Name ("BM_PartitionSumKernel/avx2")
+    ->ArgName ("live")
+    ->Arg (16)
+    ->Arg (32);
 
 } // namespace
