@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-using namespace Ferrowind::Engine;
-
 namespace Ferrowind::Test {
 namespace {
 
