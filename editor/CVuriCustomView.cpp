@@ -6,20 +6,18 @@
 
 #ifdef _WIN32
 #include "ui/win32/Win32Support.h"
-
-namespace {
-void* moduleHandle () { return VSTGUI::moduleHandle (); }
-} // namespace
 #else
 #include <dlfcn.h>
-
-using namespace Ferrowind::Editor;
+#endif
 
 namespace Ferrowind::Editor {
 
 using namespace Ferrowind::Engine;
 
 namespace {
+#ifdef _WIN32
+void* moduleHandle () { return VSTGUI::moduleHandle (); }
+#else
 void* moduleHandle ()
 {
 	Dl_info info {};
@@ -27,8 +25,8 @@ void* moduleHandle ()
 		return nullptr;
 	return info.dli_fbase;
 }
-} // namespace
 #endif
+} // namespace
 
 CVuriCustomView::CVuriCustomView (Steinberg::Vst::EditController* controller,
                                   Steinberg::ViewRect* size)

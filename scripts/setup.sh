@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, tests and tools need; only what is missing.
-# Extra package names given as arguments are installed the same way (scripts/bench.sh).
+# Extra package names given as arguments are installed the same way (scripts/bench.sh);
+# --windows adds what the Windows cross build and its tests under wine need.
 set -euo pipefail
 
 packages=(
@@ -12,10 +13,13 @@ packages=(
   clang libclang-rt-14-dev clang-format-14
   xvfb xdotool x11-apps imagemagick
   fonts-urw-base35 fonts-dejavu-core
-  "$@"
 )
-# The Windows cross build and its tests under wine (scripts/build-windows.sh, test-windows.sh).
-[ "${1:-}" = --windows ] && packages+=(g++-mingw-w64-x86-64-posix wine64)
+for arg in "$@"; do
+  case $arg in
+    --windows) packages+=(g++-mingw-w64-x86-64-posix wine64) ;;
+    *) packages+=("$arg") ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

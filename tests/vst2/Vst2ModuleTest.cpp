@@ -11,12 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace Ferrowind::Vst2::Test {
 namespace {
@@ -29,6 +35,27 @@ using namespace Steinberg::Vst;
 
 constexpr ParamID kPresetsId = 0x70727374;
 
+#ifdef _WIN32
+struct Module
+{
+	Module ()
+	{
+		handle = ::LoadLibraryA (FERROWIND_BUNDLE_BINARY);
+		if (handle)
+			vstPluginMain = reinterpret_cast<EntryProc> (
+			    reinterpret_cast<void*> (::GetProcAddress (handle, "VSTPluginMain")));
+	}
+	~Module ()
+	{
+		if (handle)
+			::FreeLibrary (handle);
+	}
+	std::vector<EntryProc> entries () const { return {vstPluginMain}; }
+	static std::string error () { return "error " + std::to_string (::GetLastError ()); }
+	HMODULE handle = nullptr;
+	EntryProc vstPluginMain = nullptr;
+};
+#else
 struct Module
 {
 	Module ()
@@ -44,10 +71,14 @@ struct Module
 		if (handle)
 			::dlclose (handle);
 	}
+	// Older Linux hosts look the entry up as "main".
+	std::vector<EntryProc> entries () const { return {vstPluginMain, legacyMain}; }
+	static std::string error () { return ::dlerror (); }
 	void* handle = nullptr;
 	EntryProc vstPluginMain = nullptr;
 	EntryProc legacyMain = nullptr;
 };
+#endif
 
 // The same effect through the VST 3 factory.
 struct Vst3Amp
@@ -80,7 +111,7 @@ class Vst2Module : public ::testing::Test
 protected:
 	void SetUp () override
 	{
-		ASSERT_TRUE (module.handle) << ::dlerror ();
+		ASSERT_TRUE (module.handle) << Module::error ();
 		ASSERT_NE (module.vstPluginMain, nullptr);
 		ASSERT_NE (host.open (module.vstPluginMain), nullptr);
 	}
@@ -95,8 +126,8 @@ protected:
 TEST (Vst2Entry, RefusesANullCallbackAndAHostOfVersionZero)
 {
 	Module module;
-	ASSERT_TRUE (module.handle) << ::dlerror ();
-	for (EntryProc entry : {module.vstPluginMain, module.legacyMain})
+	ASSERT_TRUE (module.handle) << Module::error ();
+	for (EntryProc entry : module.entries ())
 	{
 		ASSERT_NE (entry, nullptr);
 		EXPECT_EQ (entry (nullptr), nullptr);
