@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the formatting check, a release build
 # with assertions and -Werror, the unit and end-to-end tests again under AddressSanitizer and
-# UBSan, the concurrency test under ThreadSanitizer, and a bounded libFuzzer pass over state
-# chunks.
+# UBSan, the concurrency test under ThreadSanitizer, a bounded libFuzzer pass over state
+# chunks, and the Windows cross build with its tests under wine (scripts/test-windows.sh).
 #   scripts/test.sh --quick   release build and ctest only, for the edit-compile-test loop
+#   FERROWIND_SKIP_WINDOWS=1  leaves out the Windows stage in local runs; CI runs it
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,6 +29,13 @@ configure build -DFERROWIND_WERROR=ON
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 $quick && exit 0
+
+if [ "${FERROWIND_SKIP_WINDOWS:-0}" = 1 ]; then
+  echo "== Windows stage skipped (FERROWIND_SKIP_WINDOWS=1)"
+else
+  echo "== Windows: cross build, tests under wine, render against the Linux one"
+  bash scripts/test-windows.sh
+fi
 
 echo "== address and undefined-behaviour sanitizer build"
 configure build-asan -DFERROWIND_SANITIZE=address,undefined -DFERROWIND_BENCH=OFF
