@@ -1,0 +1,68 @@
+#include "tests/sound/OurSubject.h"
+
+#include "sdk/hosting/PlugInstance.h"
+#include "sdk/hosting/PluginModule.h"
+
+#include <map>
+
+namespace Ferrowind::Sound {
+
+namespace {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+class COurSubject : public CSoundSubject
+{
+public:
+	COurSubject (std::shared_ptr<Host::PluginModule> module,
+	             std::unique_ptr<Host::PlugInstance> plug)
+	: m_pModule (std::move (module)), m_pPlug (std::move (plug))
+	{}
+
+	bool set (const std::string& control, double normalized, int offset) override
+	{
+		auto known = m_Ids.find (control);
+		if (known == m_Ids.end ())
+			known = m_Ids.emplace (control, m_pPlug->findParameter (control)).first;
+		if (known->second < 0)
+			return false;
+		const auto id = static_cast<ParamID> (known->second);
+		if (control == "Factory Presets")
+			return m_pPlug->controller ()->setParamNormalized (id, normalized) == kResultOk;
+		int32 index = 0;
+		IParamValueQueue* queue = m_pPlug->inputChanges ().addParameterData (id, index);
+		return queue && queue->addPoint (offset, normalized, index) == kResultOk;
+	}
+
+	void process (const float* in, float* out, int frames) override
+	{
+		const float* ins[1] = {in};
+		float* outs[1] = {out};
+		m_pPlug->process (ins, outs, frames);
+	}
+
+private:
+	std::shared_ptr<Host::PluginModule> m_pModule;
+	std::unique_ptr<Host::PlugInstance> m_pPlug;
+	std::map<std::string, int64> m_Ids;
+};
+
+} // namespace
+
+SubjectFactory ourSubjects (const std::string& path, int32 processMode)
+{
+	std::string error;
+	std::shared_ptr<Host::PluginModule> module = Host::PluginModule::load (path, error);
+	return [module, processMode] (double rate, int block) -> std::unique_ptr<CSoundSubject> {
+		if (!module)
+			return nullptr;
+		std::string error;
+		auto plug = Host::PlugInstance::create (module->factory (), error);
+		if (!plug || !plug->start (rate, block, 1, processMode))
+			return nullptr;
+		return std::make_unique<COurSubject> (module, std::move (plug));
+	};
+}
+
+} // namespace Ferrowind::Sound
