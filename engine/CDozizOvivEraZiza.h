@@ -9,6 +9,7 @@ namespace Ferrowind::Dsp {
 class CCabConvolver;
 class CCircuitFir;
 class CDcBlocker;
+class COversampler;
 class CPowerShaper;
 class CTubeShaper;
 } // namespace Ferrowind::Dsp
@@ -95,6 +96,8 @@ private:
 	void loadCabinets ();
 	void updateLatency ();
 	float runChain (int k, double x);
+	float runAntiAliasedChain (int k, double x);
+	bool antiAliased () const { return m_nOptions[kOptionQuality] == kQualityAntiAliased; }
 
 	// DSP blocks, left and right.
 	std::unique_ptr<Dsp::CCircuitFir> m_pCathode[2];
@@ -107,6 +110,13 @@ private:
 	std::unique_ptr<Dsp::CDcBlocker> m_pDcBlocker[2];
 	std::unique_ptr<Dsp::CPowerShaper> m_pPowerAmp[2];
 	std::unique_ptr<Dsp::CCabConvolver> m_pCabinet[2];
+
+	// Anti-aliased quality: the three valve stages and the power stage, left and right, each
+	// between an upsampler and a downsampler.
+	static constexpr int kShaperStages = 4;
+	std::unique_ptr<Dsp::COversampler> m_pOversampler[kShaperStages][2];
+	// The quality the blocks were last configured for.
+	bool m_bAntiAliased = false;
 
 	// Control variables, in control-table order.
 	float m_fGain = 0.0f;

@@ -6,6 +6,7 @@
 #include "dsp/CCabConvolver.h"
 #include "dsp/CCircuitFir.h"
 #include "dsp/CDcBlocker.h"
+#include "dsp/COversampler.h"
 #include "dsp/CPowerShaper.h"
 #include "dsp/CTubeShaper.h"
 #include "dsp/CabinetBankLayout.h"
@@ -51,6 +52,10 @@ constexpr unsigned kCathodeModel = 2;
 constexpr unsigned kCouplingModel = 1;
 
 constexpr double kDcCutoffHz = 5.0;
+// Oversampling of the first, second and third valve stage and of the power stage in the
+// anti-aliased quality: the stages driven hardest need the most.
+constexpr int kOversampling[4] = {4, 8, 8, 16};
+
 // Inputs this small are silence; they must not feed denormals into the chain.
 constexpr double kSilence = 1e-12;
 // Far beyond any real signal (1 is full scale).
@@ -89,6 +94,9 @@ CDozizOvivEraZiza::CDozizOvivEraZiza ()
 	for (int k = 0; k < 2; ++k)
 		m_pCoupling[k] = std::make_unique<CCircuitFir> (
 		    Role::Coupling, m_nSampleRate, k, kCircuitTaps, kCircuitTaps, kCircuitPartition, 0);
+	for (int stage = 0; stage < kShaperStages; ++stage)
+		for (auto& oversampler : m_pOversampler[stage])
+			oversampler = std::make_unique<COversampler> (kOversampling[stage]);
 
 	buildControls ();
 
@@ -107,6 +115,9 @@ int CDozizOvivEraZiza::chainLatency () const
 	              m_pToneStack[0]->latency () + m_pCoupling[0]->latency ();
 	if (m_eCabSw == 0)
 		latency += m_pCabinet[0]->latency ();
+	if (m_bAntiAliased)
+		for (const auto& stage : m_pOversampler)
+			latency += stage[0]->latency ();
 	return latency;
 }
 
@@ -150,6 +161,10 @@ void CDozizOvivEraZiza::loadCabinets ()
 
 void CDozizOvivEraZiza::configureBlocks (bool bFirstTime)
 {
+	m_bAntiAliased = antiAliased ();
+	for (auto& stage : m_pOversampler)
+		for (auto& oversampler : stage)
+			oversampler->reset ();
 	m_fPAPushRoot = std::sqrt (m_fPAPush);
 	for (auto& dc : m_pDcBlocker)
 		dc->setCutoff (kDcCutoffHz, m_nSampleRate);
@@ -210,8 +225,62 @@ bool CDozizOvivEraZiza::prepare ()
 	return CPlugIn::prepare ();
 }
 
+namespace {
+// A memoryless stage at the oversampled rate, with gains in front of it and behind it: applied up
+// there, a change of them reaches the output at one instant, band-limited on the way down.
+double shape (COversampler& oversampler, CTableShaper& shaper, double x, double drive = 1.0,
+              double makeUp = 1.0)
+{
+	const double* up = oversampler.up (x);
+	double top[COversampler::kMaxFactor];
+	for (int i = 0; i < oversampler.factor (); ++i)
+	{
+		shaper.process (up[i] * drive);
+		top[i] = shaper.output () * makeUp;
+	}
+	return oversampler.down (top);
+}
+} // namespace
+
+float CDozizOvivEraZiza::runAntiAliasedChain (int k, double x)
+{
+	auto& os = m_pOversampler;
+	double y = x * double (m_fPush1 * m_fOverdrive);
+	m_pCathode[k]->processSample (y);
+	y = shape (*os[0][k], *m_pTubeStage1[k], m_pCathode[k]->output ());
+	m_pGainNetwork[k]->processSample (y);
+	y = m_pGainNetwork[k]->output ();
+	if (m_uVintMod == 0)
+	{
+		m_pToneStack[k]->processSample (y);
+		y = shape (*os[1][k], *m_pTubeStage2[k], m_pToneStack[k]->output () * m_fPush2);
+		m_pCoupling[k]->processSample (y);
+		y = shape (*os[2][k], *m_pTubeStage3[k], m_pCoupling[k]->output () * m_fPush3);
+	}
+	else
+	{
+		y = shape (*os[1][k], *m_pTubeStage2[k], y * double (m_fPush2 * 0.5f));
+		m_pCoupling[k]->processSample (y);
+		y = shape (*os[2][k], *m_pTubeStage3[k], m_pCoupling[k]->output () * m_fPush3);
+		m_pToneStack[k]->processSample (y);
+		y = m_pToneStack[k]->output () * 2.0;
+	}
+	m_pDcBlocker[k]->process (y);
+	y = shape (*os[3][k], *m_pPowerAmp[k], m_pDcBlocker[k]->output (), m_fPAPush,
+	           1.0 / m_fPAPushRoot);
+	if (m_eCabSw == 0)
+	{
+		m_pCabinet[k]->processSample (y);
+		y = m_pCabinet[k]->output ();
+	}
+	const float fCabVol = k == 0 ? m_fCabVolL : m_fCabVolR;
+	return float (y) * m_fVolume * fCabVol;
+}
+
 float CDozizOvivEraZiza::runChain (int k, double x)
 {
+	if (m_bAntiAliased)
+		return runAntiAliasedChain (k, x);
 	double y = x * double (m_fPush1 * m_fOverdrive);
 	m_pCathode[k]->processSample (y);
 	m_pTubeStage1[k]->process (m_pCathode[k]->output ());

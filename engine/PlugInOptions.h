@@ -11,6 +11,14 @@ enum IntOption : int
 	kOptionUpdateQueues = 5,     // non-zero turns on sample-accurate parameter update queues
 	kOptionQueueGranularity = 6, // frames between queued parameter updates
 	kOptionInfiniteTail = 7,     // 1 reports an infinite tail
+	kOptionQuality = 8,          // set by the host layer before prepare: a SoundQuality
+};
+
+// How the engine renders, chosen by the host layer for each processing set-up.
+enum SoundQuality : int
+{
+	kQualityAsSpecified = 0, // the chain as designed, at the host rate
+	kQualityAntiAliased = 1, // valve and power stages oversampled
 };
 
 // Slots of CPlugIn::m_fOptions.

@@ -3,6 +3,7 @@
 #include "host/CVSTMidiEventList.h"
 #include "host/CVSTParamUpdateQueue.h"
 #include "host/Parameters.h"
+#include "host/UserSettings.h"
 
 #include "engine/EngineFactory.h"
 
@@ -267,8 +268,12 @@ tresult PLUGIN_API Processor::setBusArrangements (SpeakerArrangement* inputs, in
 	return SingleComponentEffect::setBusArrangements (inputs, numIns, outputs, numOuts);
 }
 
-void Processor::prepareEngine (double sampleRate)
+void Processor::prepareEngine (double sampleRate, int32 processMode)
 {
+	// Bounces render at the best quality; live playing as the user chose, for every instance.
+	m_eLiveQuality = readLiveQuality ();
+	m_pPlugIn->m_nOptions[kOptionQuality] =
+	    processMode == kOffline ? kQualityAntiAliased : m_eLiveQuality;
 	m_pPlugIn->m_nSampleRate = static_cast<int> (sampleRate);
 	m_pPlugIn->prepare ();
 	publishLatency ();
@@ -282,7 +287,7 @@ tresult PLUGIN_API Processor::setupProcessing (ProcessSetup& setup)
 		return kResultFalse;
 	if (!m_pPlugIn)
 		createEngine (false);
-	prepareEngine (setup.sampleRate);
+	prepareEngine (setup.sampleRate, setup.processMode);
 	if (m_pPlugIn->m_bOutputOnly && setup.maxSamplesPerBlock > 0)
 		m_SilentInput.assign (2 * static_cast<size_t> (setup.maxSamplesPerBlock), 0.0f);
 	return SingleComponentEffect::setupProcessing (setup);
@@ -296,7 +301,7 @@ tresult PLUGIN_API Processor::setActive (TBool state)
 			createEngine (false);
 		// Writes queued while active belong to the engine before it is prepared again.
 		applyPendingCommands ();
-		prepareEngine (processSetup.sampleRate);
+		prepareEngine (processSetup.sampleRate, processSetup.processMode);
 		std::memset (m_pBypassDelay[0].get (), 0, kBypassDelaySize * sizeof (float));
 		std::memset (m_pBypassDelay[1].get (), 0, kBypassDelaySize * sizeof (float));
 	}

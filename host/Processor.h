@@ -107,6 +107,12 @@ public:
 
 	Ferrowind::Engine::CPlugIn* getPlugIn () const { return m_pPlugIn.get (); }
 
+	// The sound quality for live playing, a choice of the user's that every instance shares.
+	Ferrowind::Engine::SoundQuality liveQuality () const { return m_eLiveQuality; }
+	// Stores the choice in the user's settings and asks the host to set processing up again, when
+	// it is read.
+	bool chooseLiveQuality (Ferrowind::Engine::SoundQuality quality);
+
 	static Steinberg::FUnknown* createInstance (void*);
 
 	OBJ_METHODS (Processor, Steinberg::Vst::SingleComponentEffect)
@@ -120,7 +126,7 @@ protected:
 	void addControlParameters (Steinberg::uint32 count);
 	void addExtraParameters ();
 	void addUnitsAndPresets ();
-	void prepareEngine (double sampleRate);
+	void prepareEngine (double sampleRate, Steinberg::int32 processMode);
 	void notifyLatencyIfChanged ();
 	void publishLatency ();
 
@@ -175,6 +181,8 @@ protected:
 	std::atomic<Steinberg::uint32> m_uReportedLatency {0};  // what the host was last told
 	std::atomic<Steinberg::uint32> m_uRequestedLatency {0}; // what a restart was last asked for
 	Steinberg::Vst::ParamValue m_dLoadedPreset = 0; // the "Factory Presets" entry last applied
+	// As read at the last processing set-up.
+	Ferrowind::Engine::SoundQuality m_eLiveQuality = Ferrowind::Engine::kQualityAsSpecified;
 
 	// Audio thread only: the queued writes of one block, the last per position.
 	std::unique_ptr<EngineCommand[]> m_pPending;

@@ -2,8 +2,8 @@
 // guitarix's mono amplifier and cabinet, as a Markdown table for the README's "How it sounds".
 //
 // Usage: ferrowind-sound-report [--no-peer]
-// Modes: "as specified" is the realtime mode with that choice in a settings file of its own;
-// "anti-aliased" is the offline mode, which always uses it.
+// Qualities: "as specified" is realtime processing with that choice in a settings file of its own;
+// "anti-aliased" is offline processing, which always uses it.
 
 #include "bench/sound/CGuitarixSubject.h"
 #include "tests/sound/OurSubject.h"
@@ -12,8 +12,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -84,17 +82,6 @@ void silenceOthers ()
 	::close (null);
 }
 
-// The realtime instances play "as specified": a settings file saying so, in a folder of our own.
-void chooseAsSpecified ()
-{
-	char folder[] = "/tmp/ferrowind-sound-XXXXXX";
-	if (!::mkdtemp (folder))
-		return;
-	std::filesystem::create_directories (std::string (folder) + "/ferrowind");
-	std::ofstream (std::string (folder) + "/ferrowind/settings") << "quality=as-specified\n";
-	::setenv ("XDG_CONFIG_HOME", folder, 1);
-}
-
 } // namespace
 
 int main (int argc, char** argv)
@@ -110,11 +97,10 @@ int main (int argc, char** argv)
 			return 2;
 		}
 	}
-	chooseAsSpecified ();
 	std::vector<Subject> subjects = {
-	    {"Ferrowind, as specified", ourSubjects (FERROWIND_BUNDLE_PATH, Steinberg::Vst::kRealtime),
+	    {"Ferrowind, as specified", ourSubjects (FERROWIND_BUNDLE_PATH, Quality::AsSpecified),
 	     false},
-	    {"Ferrowind, anti-aliased", ourSubjects (FERROWIND_BUNDLE_PATH, Steinberg::Vst::kOffline),
+	    {"Ferrowind, anti-aliased", ourSubjects (FERROWIND_BUNDLE_PATH, Quality::AntiAliased),
 	     false},
 	};
 	if (peer)
@@ -265,5 +251,19 @@ int main (int argc, char** argv)
 			     db.push_back (sweepDb (s.make, {}, control, 512, 32));
 		     return range (db);
 	     }));
+	if (subjects.size () >= 2)
+	{
+		std::vector<std::string> cells (subjects.size (), "");
+		for (bool highGain : {false, true})
+		{
+			const Settings settings = highGain ? Settings {{kPresets, kHighGain}} : Settings {};
+			cells[1] +=
+			    (highGain ? ", " : "") +
+			    format ("%.2f dB", toneDifferenceDb (subjects[0].make, subjects[1].make, settings));
+		}
+		row ("tone: largest difference of third-octave levels 40 Hz to 10 kHz from as specified, "
+		     "guitar phrase, default / highest-gain preset",
+		     cells);
+	}
 	return 0;
 }

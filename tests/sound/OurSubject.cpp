@@ -3,7 +3,12 @@
 #include "sdk/hosting/PlugInstance.h"
 #include "sdk/hosting/PluginModule.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <unistd.h>
 
 namespace Ferrowind::Sound {
 
@@ -48,10 +53,37 @@ private:
 	std::map<std::string, int64> m_Ids;
 };
 
+// Realtime instances read the user's settings when processing is set up: point them at a file
+// that chooses "as specified", for the life of the process.
+void chooseAsSpecified ()
+{
+	// Plain storage: the folder is removed at exit, after static objects may be gone.
+	static char folder[64] = {};
+	if (folder[0] == 0)
+	{
+		std::strcpy (folder, "/tmp/ferrowind-sound-XXXXXX");
+		if (!::mkdtemp (folder))
+		{
+			folder[0] = 0;
+			return;
+		}
+		std::filesystem::create_directories (std::string (folder) + "/ferrowind");
+		std::ofstream (std::string (folder) + "/ferrowind/settings") << "quality=as-specified\n";
+		std::atexit ([] {
+			std::error_code error;
+			std::filesystem::remove_all (folder, error);
+		});
+	}
+	::setenv ("XDG_CONFIG_HOME", folder, 1);
+}
+
 } // namespace
 
-SubjectFactory ourSubjects (const std::string& path, int32 processMode)
+SubjectFactory ourSubjects (const std::string& path, Quality quality)
 {
+	if (quality == Quality::AsSpecified)
+		chooseAsSpecified ();
+	const int32 processMode = quality == Quality::AsSpecified ? kRealtime : kOffline;
 	std::string error;
 	std::shared_ptr<Host::PluginModule> module = Host::PluginModule::load (path, error);
 	return [module, processMode] (double rate, int block) -> std::unique_ptr<CSoundSubject> {

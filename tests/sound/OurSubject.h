@@ -3,14 +3,17 @@
 
 #include "tests/sound/SoundScenarios.h"
 
-#include "pluginterfaces/vst/ivstaudioprocessor.h"
-
 namespace Ferrowind::Sound {
 
-// Instances of the bundle at `path` in the given process mode (kRealtime or kOffline). The
-// control "Factory Presets" goes through the controller, as hosts send program changes; every
-// other control through the block's input changes at its offset. Null when the bundle or an
-// instance cannot be had.
-SubjectFactory ourSubjects (const std::string& path, Steinberg::int32 processMode);
+enum class Quality
+{
+	AsSpecified, // realtime instances, with that choice in a settings file of this process's own
+	AntiAliased, // offline instances, which always use it
+};
+
+// Instances of the bundle at `path` in the given quality. The control "Factory Presets" goes
+// through the controller, as hosts send program changes; every other control through the block's
+// input changes at its offset. Null when the bundle or an instance cannot be had.
+SubjectFactory ourSubjects (const std::string& path, Quality quality);
 
 } // namespace Ferrowind::Sound

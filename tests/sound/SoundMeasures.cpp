@@ -109,6 +109,70 @@ Signal sine (double hz, double rate, int frames, double level)
 	return s;
 }
 
+Signal guitarPhrase (double rate, double seconds)
+{
+	Signal s (static_cast<size_t> (seconds * rate));
+	// MIDI notes: an E minor line, then chords, over and over.
+	const int phrase[][3] = {{40, 0, 0},   {47, 0, 0},   {52, 0, 0},   {55, 0, 0},
+	                         {40, 47, 52}, {45, 52, 57}, {43, 50, 55}, {64, 67, 71}};
+	std::vector<double> mix (s.size ());
+	const auto step = static_cast<size_t> (0.5 * rate);
+	for (size_t start = 0, n = 0; start < s.size (); start += step, ++n)
+		for (int note : phrase[n % std::size (phrase)])
+		{
+			if (note == 0)
+				continue;
+			const double f0 = 440.0 * std::pow (2.0, (note - 69) / 12.0);
+			for (int h = 1; h * f0 < 0.45 * rate && h <= 40; ++h)
+			{
+				// Brighter partials die sooner, as on a string.
+				const double a = 1.0 / h, decay = 2.0 + 0.4 * h;
+				const double phase = 0.7 * h * h;
+				for (size_t i = start; i < std::min (s.size (), start + 3 * step); ++i)
+				{
+					const double t = double (i - start) / rate;
+					mix[i] += a * std::exp (-decay * t) *
+					          std::sin (2 * std::numbers::pi * h * f0 * t + phase);
+				}
+			}
+		}
+	double peak = 0;
+	for (double v : mix)
+		peak = std::max (peak, std::fabs (v));
+	for (size_t i = 0; i < s.size (); ++i)
+		s[i] = static_cast<float> (mix[i] * kMinus12dBFS / peak);
+	return s;
+}
+
+std::vector<double> thirdOctaveLevels (const Signal& s, double rate, size_t from)
+{
+	constexpr size_t kFrame = 8192;
+	const auto window = hann (kFrame);
+	std::vector<double> power (kFrame / 2 + 1, 0.0);
+	for (size_t at = from; at + kFrame <= s.size (); at += kFrame / 2)
+	{
+		const auto p = powerSpectrum (s, at, window);
+		for (size_t k = 0; k < p.size (); ++k)
+			power[k] += p[k];
+	}
+	std::vector<double> levels;
+	for (int band = -14; band <= 10; ++band) // 40 Hz .. 10 kHz around 1 kHz
+	{
+		const double centre = 1000.0 * std::pow (2.0, band / 3.0);
+		const double lo = centre * std::pow (2.0, -1.0 / 6.0),
+		             hi = centre * std::pow (2.0, 1.0 / 6.0);
+		double sum = 0;
+		for (size_t k = 0; k < power.size (); ++k)
+		{
+			const double hz = double (k) * rate / double (kFrame);
+			if (hz >= lo && hz < hi)
+				sum += power[k];
+		}
+		levels.push_back (10.0 * std::log10 (sum + 1e-30));
+	}
+	return levels;
+}
+
 double offHarmonicDb (const Signal& s, double rate, double f0, size_t from, size_t length,
                       double bandHz)
 {

@@ -15,6 +15,14 @@ Signal sine (double hz, double rate, int frames, double level);
 
 inline constexpr double kMinus12dBFS = 0.25118864315095796;
 
+// A guitar phrase for listening tests: single notes and chords of decaying harmonic tones from
+// 82 Hz up, two a second, peaks near -12 dBFS. Deterministic.
+Signal guitarPhrase (double rate, double seconds);
+
+// Long-term level in third-octave bands centred from 40 Hz to 10 kHz (Welch average of Hann
+// frames of 8,192 samples over s[from..]), in dB.
+std::vector<double> thirdOctaveLevels (const Signal& s, double rate, size_t from);
+
 // Non-harmonic / harmonic energy in dB over `length` samples from `from` (a power of two): a
 // Kaiser window (sidelobes far below any figure measured here), harmonics of f0 up to half the
 // rate with a band of +-`bandHz` each, everything under 20 Hz left out of both sums.

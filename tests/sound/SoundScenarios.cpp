@@ -114,4 +114,24 @@ double sweepDb (const SubjectFactory& make, const Settings& settings, const std:
 	return offHarmonicDb (out, kRate, 300.0, from, kLength);
 }
 
+double toneDifferenceDb (const SubjectFactory& a, const SubjectFactory& b, const Settings& settings)
+{
+	constexpr double kRate = 48000;
+	const Signal in = guitarPhrase (kRate, 4.0);
+	std::vector<double> levels[2];
+	int k = 0;
+	for (const SubjectFactory* make : {&a, &b})
+	{
+		auto subject = (*make) (kRate, 256);
+		if (!subject)
+			return 200;
+		levels[k++] = thirdOctaveLevels (render (*subject, in, 256, atStart (settings)), kRate,
+		                                 static_cast<size_t> (0.2 * kRate));
+	}
+	double worst = 0;
+	for (size_t i = 0; i < levels[0].size (); ++i)
+		worst = std::max (worst, std::fabs (levels[0][i] - levels[1][i]));
+	return worst;
+}
+
 } // namespace Ferrowind::Sound

@@ -44,4 +44,9 @@ Transient switchFigures (const SubjectFactory& make, const Settings& settings,
 double sweepDb (const SubjectFactory& make, const Settings& settings, const std::string& control,
                 int block, int pointSpacing = 0);
 
+// The largest difference of the long-term third-octave levels (40 Hz to 10 kHz) between two
+// subjects playing the same four seconds of guitar phrase, at 48 kHz, block 256.
+double toneDifferenceDb (const SubjectFactory& a, const SubjectFactory& b,
+                         const Settings& settings);
+
 } // namespace Ferrowind::Sound

@@ -8,6 +8,7 @@
 //   switch: loudest 5 ms after the change               <= +0.5 dB over the louder steady state
 //   sweep 0.1 -> 0.9 in 1 s: off-harmonic energy        <= -60 dB
 //   Volume/Trim points inside a block: off-harmonic     <= -60 dB
+//   tone against "as specified": third-octave levels    within 0.5 dB from 40 Hz to 10 kHz
 //
 // A case marked pending does not meet its target yet: it is skipped with the figure it gives
 // today. Every case prints its figures (scripts/sound-report.sh prints them beside a peer's).
@@ -30,6 +31,7 @@ constexpr double kExcessDb = -40;
 constexpr double kSettleMs = 50;
 constexpr double kOvershootDb = 0.5;
 constexpr double kSweepDb = -60;
+constexpr double kToneDb = 0.5;
 
 constexpr const char* kPresets = "Factory Presets";
 // "OKV Center Electric Guitar F", the factory preset with the most gain.
@@ -37,8 +39,7 @@ constexpr double kHighGain = 10.0 / 12.0;
 
 const SubjectFactory& subjects ()
 {
-	static const SubjectFactory make =
-	    ourSubjects (FERROWIND_BUNDLE_PATH, Steinberg::Vst::kOffline);
+	static const SubjectFactory make = ourSubjects (FERROWIND_BUNDLE_PATH, Quality::AntiAliased);
 	return make;
 }
 
@@ -84,10 +85,10 @@ TEST_P (Aliasing, StaysBelowTarget)
 }
 
 const AliasingCase kAliasingCases[] = {
-    {false, 44100, 997, true}, {false, 44100, 2500, true}, {false, 44100, 5000, true},
-    {false, 48000, 997, true}, {false, 48000, 2500, true}, {false, 48000, 5000, true},
-    {true, 44100, 997, true},  {true, 44100, 2500, true},  {true, 44100, 5000, true},
-    {true, 48000, 997, true},  {true, 48000, 2500, true},  {true, 48000, 5000, true},
+    {false, 44100, 997, false}, {false, 44100, 2500, false}, {false, 44100, 5000, false},
+    {false, 48000, 997, false}, {false, 48000, 2500, false}, {false, 48000, 5000, false},
+    {true, 44100, 997, false},  {true, 44100, 2500, false},  {true, 44100, 5000, false},
+    {true, 48000, 997, false},  {true, 48000, 2500, false},  {true, 48000, 5000, false},
 };
 
 INSTANTIATE_TEST_SUITE_P (Sines, Aliasing, ::testing::ValuesIn (kAliasingCases),
@@ -260,6 +261,26 @@ INSTANTIATE_TEST_SUITE_P (Controls, Sweep, ::testing::ValuesIn (sweepCases ()),
 	                                 "_Block" + std::to_string (c.block) +
 	                                 (c.pointSpacing ? "_Points" : "");
                           });
+
+// Tone ---------------------------------------------------------------------------------------
+
+TEST (AntiAliased, KeepsTheToneBelow10kHz)
+{
+	const SubjectFactory asSpecified = ourSubjects (FERROWIND_BUNDLE_PATH, Quality::AsSpecified);
+	// The reference really is the other quality: it aliases.
+	ASSERT_GT (aliasingDb (asSpecified, {}, 48000, 5000), -40.0);
+	for (bool highGain : {false, true})
+	{
+		const Settings settings = highGain ? Settings {{kPresets, kHighGain}} : Settings {};
+		const double db = toneDifferenceDb (asSpecified, subjects (), settings);
+		char line[160];
+		std::snprintf (line, sizeof line,
+		               "tone, %s: third-octave levels 40 Hz to 10 kHz differ by at most %.2f dB",
+		               highGain ? "high-gain" : "default", db);
+		report (line);
+		EXPECT_LE (db, kToneDb) << line;
+	}
+}
 
 } // namespace
 } // namespace Ferrowind::Sound

@@ -1,0 +1,189 @@
+// The two sound qualities at the module's interface: offline processing always anti-aliased, live
+// playing as the user's settings file says, the choice made through a text message, and the
+// reported latency still the measured delay.
+
+#include "tests/amp/AmpHarness.h"
+#include "tests/common/AmpTable.h"
+
+#include "public.sdk/source/vst/hosting/hostclasses.h"
+#include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/vst/ivstmessage.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <unistd.h>
+
+namespace Ferrowind::Test {
+namespace {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+constexpr ParamID kCabSw = positionOf ("Cab Sw");
+// The chain's delay as designed: four circuit filters of 127 samples and the cabinet's 63.
+constexpr uint32_t kAsSpecifiedLatency = 571;
+
+class Quality : public AmpFixture
+{
+protected:
+	void SetUp () override
+	{
+		AmpFixture::SetUp ();
+		const char* saved = std::getenv ("XDG_CONFIG_HOME");
+		m_Saved = saved ? std::optional<std::string> (saved) : std::nullopt;
+		char folder[] = "/tmp/ferrowind-quality-XXXXXX";
+		ASSERT_TRUE (::mkdtemp (folder));
+		m_Folder = folder;
+		::setenv ("XDG_CONFIG_HOME", folder, 1);
+	}
+	void TearDown () override
+	{
+		if (m_Saved)
+			::setenv ("XDG_CONFIG_HOME", m_Saved->c_str (), 1);
+		else
+			::unsetenv ("XDG_CONFIG_HOME");
+		std::filesystem::remove_all (m_Folder);
+		AmpFixture::TearDown ();
+	}
+
+	void choose (const char* text)
+	{
+		std::filesystem::create_directories (m_Folder + "/ferrowind");
+		std::ofstream (m_Folder + "/ferrowind/settings") << text;
+	}
+	std::string settings () const
+	{
+		std::ifstream in (m_Folder + "/ferrowind/settings");
+		std::stringstream s;
+		s << in.rdbuf ();
+		return s.str ();
+	}
+	uint32_t latencyIn (int32 processMode)
+	{
+		std::string error;
+		plug = Host::PlugInstance::create (module->factory (), error);
+		EXPECT_TRUE (plug && plug->start (48000, 256, 2, processMode));
+		return plug ? latency () : 0;
+	}
+
+	std::string m_Folder;
+	std::optional<std::string> m_Saved;
+};
+
+TEST_F (Quality, OfflineIsAntiAliasedLiveFollowsTheSettings)
+{
+	const uint32_t antiAliased = latencyIn (kOffline);
+	// Oversampling delays the signal further.
+	EXPECT_GT (antiAliased, kAsSpecifiedLatency);
+	const struct
+	{
+		const char* settings; // null: no file at all
+		int32 mode;
+		uint32_t latency;
+	} cases[] = {
+	    {nullptr, kRealtime, kAsSpecifiedLatency},
+	    {"quality=as-specified\n", kRealtime, kAsSpecifiedLatency},
+	    {"quality=anti-aliased\n", kRealtime, antiAliased},
+	    {"quality=anti-aliased\n", kPrefetch, antiAliased},
+	    {"quality=as-specified\n", kOffline, antiAliased},
+	    {"quality=best\n", kRealtime, kAsSpecifiedLatency},
+	    {"\x7f\x45\x4c\x46\x02", kRealtime, kAsSpecifiedLatency},
+	};
+	for (const auto& c : cases)
+	{
+		if (c.settings)
+			choose (c.settings);
+		EXPECT_EQ (latencyIn (c.mode), c.latency)
+		    << (c.settings ? c.settings : "no file") << " mode " << c.mode;
+	}
+}
+
+TEST_F (Quality, AntiAliasedLatencyIsTheMeasuredDelay)
+{
+	// The oversampling filters are linear-phase: they ring before their centre, so the delay they
+	// add shows as the lag at which the anti-aliased response best matches the other one. A
+	// small impulse keeps the chain close to linear.
+	choose ("quality=as-specified\n");
+	const int frames = 4096;
+	for (double cabSw : {0.0, 1.0})
+	{
+		Signal response[2];
+		int reported[2] = {};
+		for (int q = 0; q < 2; ++q)
+		{
+			std::string error;
+			std::unique_ptr<Host::PlugInstance> p[2];
+			Signal out[2];
+			for (int k = 0; k < 2; ++k)
+			{
+				p[k] = Host::PlugInstance::create (module->factory (), error);
+				ASSERT_TRUE (p[k] && p[k]->start (48000, 256, 1, q == 0 ? kRealtime : kOffline));
+				p[k]->inputChanges ().set (kCabSw, cabSw);
+				p[k]->flushParameters ();
+				const Signal in = k == 0 ? impulse (frames, 0, 0.01f) : Signal (frames, 0.0f);
+				out[k].resize (frames);
+				for (int pos = 0; pos < frames; pos += 256)
+				{
+					const float* ip = in.data () + pos;
+					float* op = out[k].data () + pos;
+					p[k]->process (&ip, &op, 256);
+				}
+			}
+			reported[q] = static_cast<int> (p[0]->processor ()->getLatencySamples ());
+			response[q].resize (frames);
+			for (int i = 0; i < frames; ++i)
+				response[q][i] = out[0][i] - out[1][i];
+		}
+		int best = -1;
+		double bestScore = -1;
+		for (int lag = 0; lag < 512; ++lag)
+		{
+			double score = 0;
+			for (int i = 0; i + lag < frames; ++i)
+				score += double (response[0][i]) * response[1][i + lag];
+			if (score > bestScore)
+			{
+				bestScore = score;
+				best = lag;
+			}
+		}
+		EXPECT_GT (reported[1], reported[0]);
+		EXPECT_EQ (best, reported[1] - reported[0]) << "Cab Sw " << cabSw;
+	}
+}
+
+TEST_F (Quality, ATextMessageChoosesTheLiveQuality)
+{
+	ASSERT_TRUE (plug->start (48000, 256, 2));
+	EXPECT_EQ (latency (), kAsSpecifiedLatency);
+	FUnknownPtr<IConnectionPoint> connection (plug->controller ());
+	ASSERT_TRUE (connection);
+	const auto send = [&] (const char* text) {
+		IPtr<HostMessage> message (new HostMessage, false);
+		message->setMessageID ("TextMessage");
+		message->getAttributes ()->setString ("Text", UString128 (text));
+		return connection->notify (message);
+	};
+	plug->handler ().clear ();
+	EXPECT_EQ (send ("ferrowind-quality=anti-aliased"), kResultOk);
+	EXPECT_EQ (settings (), "quality=anti-aliased\n");
+	// The host is asked to set processing up again, which is when the choice is read.
+	bool restart = false;
+	for (int32 flags : plug->handler ().restarts ())
+		restart |= (flags & kLatencyChanged) != 0;
+	EXPECT_TRUE (restart);
+	plug->stop ();
+	ASSERT_TRUE (plug->start (48000, 256, 2));
+	EXPECT_GT (latency (), kAsSpecifiedLatency);
+
+	EXPECT_EQ (send ("ferrowind-quality=loudest"), kInvalidArgument);
+	EXPECT_EQ (settings (), "quality=anti-aliased\n");
+	EXPECT_EQ (send ("ferrowind-quality=as-specified"), kResultOk);
+	EXPECT_EQ (settings (), "quality=as-specified\n");
+}
+
+} // namespace
+} // namespace Ferrowind::Test
