@@ -9,6 +9,7 @@ namespace Ferrowind::Dsp {
 class CCabConvolver;
 class CCircuitFir;
 class CDcBlocker;
+class CFadingConvolver;
 class COversampler;
 class CPowerShaper;
 class CTubeShaper;
@@ -96,8 +97,17 @@ private:
 	void loadCabinets ();
 	void updateLatency ();
 	float runChain (int k, double x);
-	float runAntiAliasedChain (int k, double x);
 	bool antiAliased () const { return m_nOptions[kOptionQuality] == kQualityAntiAliased; }
+
+	// The anti-aliased quality (CDozizOvivEraZizaSmooth.cpp).
+	void configureSmooth ();
+	void smoothControlChanged (uint32_t uId);
+	void beginSmoothFrame ();
+	void renewStaleResponses ();
+	void resetSmoothHistory ();
+	void beginRearranging ();
+	float runAntiAliasedChain (int k, double x);
+	int smoothLatency () const;
 
 	// DSP blocks, left and right.
 	std::unique_ptr<Dsp::CCircuitFir> m_pCathode[2];
@@ -111,10 +121,61 @@ private:
 	std::unique_ptr<Dsp::CPowerShaper> m_pPowerAmp[2];
 	std::unique_ptr<Dsp::CCabConvolver> m_pCabinet[2];
 
-	// Anti-aliased quality: the three valve stages and the power stage, left and right, each
-	// between an upsampler and a downsampler.
-	static constexpr int kShaperStages = 4;
-	std::unique_ptr<Dsp::COversampler> m_pOversampler[kShaperStages][2];
+	// The anti-aliased quality, per channel: the circuit filters and the cabinet as crossfading
+	// convolvers fed with the responses the blocks above synthesise, and the three valve stages
+	// and the power stage each between an upsampler and a downsampler. The stretch that "VintMod
+	// Sw" rearranges (tone stack, second and third valve stage, coupling) exists twice, so that
+	// the new arrangement can run in and be crossfaded with the old one.
+	static constexpr int kCircuits = 4; // cathode, gain network, tone stack, coupling
+	struct Stretch
+	{
+		std::unique_ptr<Dsp::CFadingConvolver> toneStack;
+		std::unique_ptr<Dsp::CFadingConvolver> coupling;
+		std::unique_ptr<Dsp::COversampler> stage2;
+		std::unique_ptr<Dsp::COversampler> stage3;
+	};
+	struct SmoothChannel
+	{
+		std::unique_ptr<Dsp::CFadingConvolver> cathode;
+		std::unique_ptr<Dsp::CFadingConvolver> gainNetwork;
+		std::unique_ptr<Dsp::CFadingConvolver> cabinet;
+		std::unique_ptr<Dsp::COversampler> stage1;
+		std::unique_ptr<Dsp::COversampler> power;
+		Stretch stretch[2];
+		Dsp::CFadingConvolver& circuit (int c, int stretchIndex);
+	};
+	SmoothChannel m_Smooth[2];
+	double runStretch (int k, const Stretch& stretch, uint32_t vintMod, double y);
+
+	// A gain that moves sample by sample to where its control went.
+	struct Ramp
+	{
+		double value = 0.0;
+		double target = 0.0;
+		double step = 0.0;
+		int left = 0;
+		void jump (double v);
+		void to (double v, int frames);
+		void advance ();
+	};
+	Ramp m_Drive1; // "Push 1" x "OverDrive"
+	Ramp m_Drive2;
+	Ramp m_Drive3;
+	Ramp m_PowerDrive;
+	Ramp m_TrimRamp;
+	Ramp m_VolumeRamp;
+	Ramp m_CabVolume[2];
+	// The stretch in use and its arrangement; while they change, the other stretch runs in for
+	// m_nRunIn frames, then the two are crossfaded by m_Crossfade.
+	int m_nStretch = 0;
+	uint32_t m_uVintModInUse = 0;
+	int m_nRunIn = 0;
+	Ramp m_Crossfade;
+	bool m_bRearranging = false;
+	// Responses whose controls moved and that enter once their convolver is free; bit per
+	// circuit, then the cabinet.
+	uint32_t m_uStale = 0;
+	int m_nFadeBlocks = 4;
 	// The quality the blocks were last configured for.
 	bool m_bAntiAliased = false;
 

@@ -6,6 +6,7 @@
 #include "dsp/CCabConvolver.h"
 #include "dsp/CCircuitFir.h"
 #include "dsp/CDcBlocker.h"
+#include "dsp/CFadingConvolver.h"
 #include "dsp/COversampler.h"
 #include "dsp/CPowerShaper.h"
 #include "dsp/CTubeShaper.h"
@@ -55,6 +56,8 @@ constexpr double kDcCutoffHz = 5.0;
 // Oversampling of the first, second and third valve stage and of the power stage in the
 // anti-aliased quality: the stages driven hardest need the most.
 constexpr int kOversampling[4] = {4, 8, 8, 16};
+// Block of the anti-aliased quality's convolvers: their latency.
+constexpr int kSmoothBlock = 64;
 
 // Inputs this small are silence; they must not feed denormals into the chain.
 constexpr double kSilence = 1e-12;
@@ -94,9 +97,24 @@ CDozizOvivEraZiza::CDozizOvivEraZiza ()
 	for (int k = 0; k < 2; ++k)
 		m_pCoupling[k] = std::make_unique<CCircuitFir> (
 		    Role::Coupling, m_nSampleRate, k, kCircuitTaps, kCircuitTaps, kCircuitPartition, 0);
-	for (int stage = 0; stage < kShaperStages; ++stage)
-		for (auto& oversampler : m_pOversampler[stage])
-			oversampler = std::make_unique<COversampler> (kOversampling[stage]);
+	for (auto& channel : m_Smooth)
+	{
+		const auto circuit = [] {
+			return std::make_unique<CFadingConvolver> (kCircuitTaps / 2, kSmoothBlock);
+		};
+		channel.cathode = circuit ();
+		channel.gainNetwork = circuit ();
+		channel.cabinet = std::make_unique<CFadingConvolver> (kCabinetTaps, kSmoothBlock);
+		channel.stage1 = std::make_unique<COversampler> (kOversampling[0]);
+		channel.power = std::make_unique<COversampler> (kOversampling[3]);
+		for (auto& stretch : channel.stretch)
+		{
+			stretch.toneStack = circuit ();
+			stretch.coupling = circuit ();
+			stretch.stage2 = std::make_unique<COversampler> (kOversampling[1]);
+			stretch.stage3 = std::make_unique<COversampler> (kOversampling[2]);
+		}
+	}
 
 	buildControls ();
 
@@ -111,13 +129,12 @@ CDozizOvivEraZiza::~CDozizOvivEraZiza () = default;
 
 int CDozizOvivEraZiza::chainLatency () const
 {
+	if (m_bAntiAliased)
+		return smoothLatency ();
 	int latency = m_pCathode[0]->latency () + m_pGainNetwork[0]->latency () +
 	              m_pToneStack[0]->latency () + m_pCoupling[0]->latency ();
 	if (m_eCabSw == 0)
 		latency += m_pCabinet[0]->latency ();
-	if (m_bAntiAliased)
-		for (const auto& stage : m_pOversampler)
-			latency += stage[0]->latency ();
 	return latency;
 }
 
@@ -162,9 +179,6 @@ void CDozizOvivEraZiza::loadCabinets ()
 void CDozizOvivEraZiza::configureBlocks (bool bFirstTime)
 {
 	m_bAntiAliased = antiAliased ();
-	for (auto& stage : m_pOversampler)
-		for (auto& oversampler : stage)
-			oversampler->reset ();
 	m_fPAPushRoot = std::sqrt (m_fPAPush);
 	for (auto& dc : m_pDcBlocker)
 		dc->setCutoff (kDcCutoffHz, m_nSampleRate);
@@ -208,6 +222,8 @@ void CDozizOvivEraZiza::configureBlocks (bool bFirstTime)
 		cabinet->setComponentGains (m_fVolFB, m_fVolLR, m_fVolCF);
 	}
 	m_fMeterValueINL = m_fMeterValueOUTL = m_fMeterValueINR = m_fMeterValueOUTR = 0.0f;
+	if (m_bAntiAliased)
+		configureSmooth ();
 	updateLatency ();
 }
 
@@ -223,58 +239,6 @@ bool CDozizOvivEraZiza::prepare ()
 {
 	configureBlocks (false);
 	return CPlugIn::prepare ();
-}
-
-namespace {
-// A memoryless stage at the oversampled rate, with gains in front of it and behind it: applied up
-// there, a change of them reaches the output at one instant, band-limited on the way down.
-double shape (COversampler& oversampler, CTableShaper& shaper, double x, double drive = 1.0,
-              double makeUp = 1.0)
-{
-	const double* up = oversampler.up (x);
-	double top[COversampler::kMaxFactor];
-	for (int i = 0; i < oversampler.factor (); ++i)
-	{
-		shaper.process (up[i] * drive);
-		top[i] = shaper.output () * makeUp;
-	}
-	return oversampler.down (top);
-}
-} // namespace
-
-float CDozizOvivEraZiza::runAntiAliasedChain (int k, double x)
-{
-	auto& os = m_pOversampler;
-	double y = x * double (m_fPush1 * m_fOverdrive);
-	m_pCathode[k]->processSample (y);
-	y = shape (*os[0][k], *m_pTubeStage1[k], m_pCathode[k]->output ());
-	m_pGainNetwork[k]->processSample (y);
-	y = m_pGainNetwork[k]->output ();
-	if (m_uVintMod == 0)
-	{
-		m_pToneStack[k]->processSample (y);
-		y = shape (*os[1][k], *m_pTubeStage2[k], m_pToneStack[k]->output () * m_fPush2);
-		m_pCoupling[k]->processSample (y);
-		y = shape (*os[2][k], *m_pTubeStage3[k], m_pCoupling[k]->output () * m_fPush3);
-	}
-	else
-	{
-		y = shape (*os[1][k], *m_pTubeStage2[k], y * double (m_fPush2 * 0.5f));
-		m_pCoupling[k]->processSample (y);
-		y = shape (*os[2][k], *m_pTubeStage3[k], m_pCoupling[k]->output () * m_fPush3);
-		m_pToneStack[k]->processSample (y);
-		y = m_pToneStack[k]->output () * 2.0;
-	}
-	m_pDcBlocker[k]->process (y);
-	y = shape (*os[3][k], *m_pPowerAmp[k], m_pDcBlocker[k]->output (), m_fPAPush,
-	           1.0 / m_fPAPushRoot);
-	if (m_eCabSw == 0)
-	{
-		m_pCabinet[k]->processSample (y);
-		y = m_pCabinet[k]->output ();
-	}
-	const float fCabVol = k == 0 ? m_fCabVolL : m_fCabVolR;
-	return float (y) * m_fVolume * fCabVol;
 }
 
 float CDozizOvivEraZiza::runChain (int k, double x)
@@ -333,6 +297,8 @@ bool CDozizOvivEraZiza::processFrame (const float* pIn, float* pOut, uint32_t uI
                                       uint32_t uOutChannels)
 {
 	smoothControls ();
+	if (m_bAntiAliased)
+		beginSmoothFrame ();
 
 	m_fMeterValueINL = float (double (m_fTrim) * 1.4 * pIn[0]);
 	float s = pIn[0];
@@ -340,7 +306,9 @@ bool CDozizOvivEraZiza::processFrame (const float* pIn, float* pOut, uint32_t uI
 		s = pIn[1];
 	else if (m_fStereoMono != 0 && m_fStereoMono != 1 && uInChannels != 1)
 		s = pIn[1];
-	pOut[0] = runChain (0, chainInput (s, m_fTrim));
+	// The anti-aliased chain ramps the trim itself.
+	const float fTrim = m_bAntiAliased ? 1.0f : m_fTrim;
+	pOut[0] = runChain (0, chainInput (s, fTrim));
 	m_fMeterValueOUTL = pOut[0];
 
 	if (uInChannels == 1)
@@ -355,7 +323,7 @@ bool CDozizOvivEraZiza::processFrame (const float* pIn, float* pOut, uint32_t uI
 		float r = pIn[0];
 		if (m_fStereoMono == 0 || (m_fStereoMono == 1 && m_fLeftRight == 1))
 			r = pIn[1];
-		pOut[1] = runChain (1, chainInput (r, m_fTrim));
+		pOut[1] = runChain (1, chainInput (r, fTrim));
 		m_fMeterValueOUTR = pOut[1];
 	}
 	return true;
@@ -363,6 +331,11 @@ bool CDozizOvivEraZiza::processFrame (const float* pIn, float* pOut, uint32_t uI
 
 bool CDozizOvivEraZiza::controlChanged (uint32_t uId)
 {
+	if (m_bAntiAliased)
+	{
+		smoothControlChanged (uId);
+		return true;
+	}
 	switch (uId)
 	{
 		case kIdGain:

@@ -12,6 +12,8 @@ enum IntOption : int
 	kOptionQueueGranularity = 6, // frames between queued parameter updates
 	kOptionInfiniteTail = 7,     // 1 reports an infinite tail
 	kOptionQuality = 8,          // set by the host layer before prepare: a SoundQuality
+	kOptionRampFrames = 9,       // set by the host layer before a change: frames it takes to get
+	                             // there, 0 when the host did not say
 };
 
 // How the engine renders, chosen by the host layer for each processing set-up.

@@ -76,8 +76,9 @@ protected:
 TEST_F (Quality, OfflineIsAntiAliasedLiveFollowsTheSettings)
 {
 	const uint32_t antiAliased = latencyIn (kOffline);
-	// Oversampling delays the signal further.
-	EXPECT_GT (antiAliased, kAsSpecifiedLatency);
+	// Oversampling delays the signal, faster convolution less so: either way the qualities
+	// tell apart by their delay.
+	EXPECT_NE (antiAliased, kAsSpecifiedLatency);
 	const struct
 	{
 		const char* settings; // null: no file at all
@@ -103,9 +104,9 @@ TEST_F (Quality, OfflineIsAntiAliasedLiveFollowsTheSettings)
 
 TEST_F (Quality, AntiAliasedLatencyIsTheMeasuredDelay)
 {
-	// The oversampling filters are linear-phase: they ring before their centre, so the delay they
-	// add shows as the lag at which the anti-aliased response best matches the other one. A
-	// small impulse keeps the chain close to linear.
+	// The oversampling filters are linear-phase: they ring before their centre, so the difference
+	// of the delays shows as the lag at which the anti-aliased response best matches the other
+	// one. A small impulse keeps the chain close to linear.
 	choose ("quality=as-specified\n");
 	const int frames = 4096;
 	for (double cabSw : {0.0, 1.0})
@@ -137,12 +138,12 @@ TEST_F (Quality, AntiAliasedLatencyIsTheMeasuredDelay)
 			for (int i = 0; i < frames; ++i)
 				response[q][i] = out[0][i] - out[1][i];
 		}
-		int best = -1;
+		int best = 0;
 		double bestScore = -1;
-		for (int lag = 0; lag < 512; ++lag)
+		for (int lag = -512; lag < 512; ++lag)
 		{
 			double score = 0;
-			for (int i = 0; i + lag < frames; ++i)
+			for (int i = std::max (0, -lag); i < frames && i + lag < frames; ++i)
 				score += double (response[0][i]) * response[1][i + lag];
 			if (score > bestScore)
 			{
@@ -150,7 +151,7 @@ TEST_F (Quality, AntiAliasedLatencyIsTheMeasuredDelay)
 				best = lag;
 			}
 		}
-		EXPECT_GT (reported[1], reported[0]);
+		EXPECT_NE (reported[1], reported[0]);
 		EXPECT_EQ (best, reported[1] - reported[0]) << "Cab Sw " << cabSw;
 	}
 }
@@ -177,7 +178,7 @@ TEST_F (Quality, ATextMessageChoosesTheLiveQuality)
 	EXPECT_TRUE (restart);
 	plug->stop ();
 	ASSERT_TRUE (plug->start (48000, 256, 2));
-	EXPECT_GT (latency (), kAsSpecifiedLatency);
+	EXPECT_NE (latency (), kAsSpecifiedLatency);
 
 	EXPECT_EQ (send ("ferrowind-quality=loudest"), kInvalidArgument);
 	EXPECT_EQ (settings (), "quality=anti-aliased\n");
