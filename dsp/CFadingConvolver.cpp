@@ -50,6 +50,21 @@ void CFadingConvolver::reset ()
 	}
 }
 
+void CFadingConvolver::copyHistory (const CFadingConvolver& other)
+{
+	if (other.m_nPartitions != m_nPartitions || other.m_nBlock != m_nBlock)
+		return;
+	const size_t spectra = static_cast<size_t> (m_nPartitions) * m_nBins;
+	std::copy_n (other.m_pInputRe.get (), spectra, m_pInputRe.get ());
+	std::copy_n (other.m_pInputIm.get (), spectra, m_pInputIm.get ());
+	std::copy_n (other.m_pFrame.get (), 2 * m_nBlock, m_pFrame.get ());
+	// The rest of this block is the other's output; this response takes over at its end.
+	std::copy_n (other.m_pOut[other.m_nActive].get (), m_nBlock, m_pOut[m_nActive].get ());
+	m_nNewest = other.m_nNewest;
+	m_nPos = other.m_nPos;
+	m_dOutput = other.m_dOutput;
+}
+
 void CFadingConvolver::setResponse (const double* taps, int count, int fadeBlocks)
 {
 	count = std::clamp (count, 0, m_nMaxTaps);

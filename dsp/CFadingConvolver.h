@@ -40,6 +40,9 @@ public:
 	bool changing () const { return m_bFading || m_bPending; }
 	// A response waits to be taken in; it will be, right at the end of a crossfade under way.
 	bool waiting () const { return m_bPending; }
+	// Takes over the other convolver's signal history (same sizes): its response, from the next
+	// block on, then hears what the other has heard. Its own response stays.
+	void copyHistory (const CFadingConvolver& other);
 	// Zeroes the signal history; the response stays (a crossfade under way ends at once on the new
 	// one).
 	void reset ();

@@ -93,6 +93,17 @@ void CHalfBandStage::reset ()
 	m_nUpPos = m_nDownPos = 0;
 }
 
+void CHalfBandStage::copyHistory (const CHalfBandStage& other)
+{
+	if (other.m_nLength != m_nLength)
+		return;
+	std::copy_n (other.m_pUp.get (), 2 * m_nLength, m_pUp.get ());
+	std::copy_n (other.m_pDownEven.get (), 2 * m_nLength, m_pDownEven.get ());
+	std::copy_n (other.m_pDownOdd.get (), 2 * m_nLength, m_pDownOdd.get ());
+	m_nUpPos = other.m_nUpPos;
+	m_nDownPos = other.m_nDownPos;
+}
+
 void CHalfBandStage::interpolate (double x, double* out2)
 {
 	m_nUpPos = (m_nUpPos == 0 ? m_nLength : m_nUpPos) - 1;
@@ -142,6 +153,14 @@ void CLowpassDecimator::reset ()
 {
 	std::fill_n (m_pHistory.get (), 2 * m_nTaps + 2, 0.0);
 	m_nPos = 0;
+}
+
+void CLowpassDecimator::copyHistory (const CLowpassDecimator& other)
+{
+	if (other.m_nTaps != m_nTaps)
+		return;
+	std::copy_n (other.m_pHistory.get (), 2 * m_nTaps + 2, m_pHistory.get ());
+	m_nPos = other.m_nPos;
 }
 
 double CLowpassDecimator::decimate (const double* in2)
@@ -203,6 +222,21 @@ void COversampler::reset ()
 	if (m_pLastDown)
 		m_pLastDown->reset ();
 	std::fill (std::begin (m_dPad), std::end (m_dPad), 0.0);
+}
+
+void COversampler::copyHistory (const COversampler& other)
+{
+	if (other.m_nFactor != m_nFactor)
+		return;
+	for (int i = 0; i < m_nStages; ++i)
+	{
+		m_pUpStages[i]->copyHistory (*other.m_pUpStages[i]);
+		if (m_pDownStages[i])
+			m_pDownStages[i]->copyHistory (*other.m_pDownStages[i]);
+	}
+	if (m_pLastDown)
+		m_pLastDown->copyHistory (*other.m_pLastDown);
+	std::copy (std::begin (other.m_dPad), std::end (other.m_dPad), std::begin (m_dPad));
 }
 
 const double* COversampler::up (double x)

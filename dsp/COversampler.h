@@ -14,6 +14,8 @@ public:
 	// `attenuationDb`: stopband attenuation.
 	CHalfBandStage (double transition, double attenuationDb);
 
+	// The other stage's histories (same design).
+	void copyHistory (const CHalfBandStage& other);
 	// One sample in at the lower rate, two out at the higher one.
 	void interpolate (double x, double* out2);
 	// Two samples in at the higher rate, one out at the lower one.
@@ -46,6 +48,7 @@ public:
 
 	double decimate (const double* in2);
 	void reset ();
+	void copyHistory (const CLowpassDecimator& other);
 
 	int centre () const { return m_nTaps / 2; }
 
@@ -78,6 +81,9 @@ public:
 	// factor() samples at the top rate in; one base-rate sample out.
 	double down (const double* top);
 	void reset ();
+	// Takes over the other's state (same factor): what comes out next is what would have come
+	// out of it.
+	void copyHistory (const COversampler& other);
 
 private:
 	int m_nFactor;

@@ -104,8 +104,6 @@ private:
 	void smoothControlChanged (uint32_t uId);
 	void beginSmoothFrame ();
 	void renewStaleResponses ();
-	void resetSmoothHistory ();
-	void beginRearranging ();
 	float runAntiAliasedChain (int k, double x);
 	int smoothLatency () const;
 
@@ -121,31 +119,12 @@ private:
 	std::unique_ptr<Dsp::CPowerShaper> m_pPowerAmp[2];
 	std::unique_ptr<Dsp::CCabConvolver> m_pCabinet[2];
 
-	// The anti-aliased quality, per channel: the circuit filters and the cabinet as crossfading
-	// convolvers fed with the responses the blocks above synthesise, and the three valve stages
-	// and the power stage each between an upsampler and a downsampler. The stretch that "VintMod
-	// Sw" rearranges (tone stack, second and third valve stage, coupling) exists twice, so that
-	// the new arrangement can run in and be crossfaded with the old one.
+	// The anti-aliased quality: per channel, the circuit filters and the cabinet as crossfading
+	// convolvers fed with the responses the blocks above synthesise, the three valve stages and
+	// the power stage each between an upsampler and a downsampler. A knob that moves changes the
+	// responses by crossfade; a change of model, arrangement or preset runs a second chain in with
+	// the new settings beside the playing one and crossfades their outputs.
 	static constexpr int kCircuits = 4; // cathode, gain network, tone stack, coupling
-	struct Stretch
-	{
-		std::unique_ptr<Dsp::CFadingConvolver> toneStack;
-		std::unique_ptr<Dsp::CFadingConvolver> coupling;
-		std::unique_ptr<Dsp::COversampler> stage2;
-		std::unique_ptr<Dsp::COversampler> stage3;
-	};
-	struct SmoothChannel
-	{
-		std::unique_ptr<Dsp::CFadingConvolver> cathode;
-		std::unique_ptr<Dsp::CFadingConvolver> gainNetwork;
-		std::unique_ptr<Dsp::CFadingConvolver> cabinet;
-		std::unique_ptr<Dsp::COversampler> stage1;
-		std::unique_ptr<Dsp::COversampler> power;
-		Stretch stretch[2];
-		Dsp::CFadingConvolver& circuit (int c, int stretchIndex);
-	};
-	SmoothChannel m_Smooth[2];
-	double runStretch (int k, const Stretch& stretch, uint32_t vintMod, double y);
 
 	// A gain that moves sample by sample to where its control went.
 	struct Ramp
@@ -158,24 +137,54 @@ private:
 		void to (double v, int frames);
 		void advance ();
 	};
-	Ramp m_Drive1; // "Push 1" x "OverDrive"
-	Ramp m_Drive2;
-	Ramp m_Drive3;
-	Ramp m_PowerDrive;
-	Ramp m_TrimRamp;
-	Ramp m_VolumeRamp;
-	Ramp m_CabVolume[2];
-	// The stretch in use and its arrangement; while they change, the other stretch runs in for
-	// m_nRunIn frames, then the two are crossfaded by m_Crossfade.
-	int m_nStretch = 0;
-	uint32_t m_uVintModInUse = 0;
+
+	// The DC blocker's recursion (CDcBlocker's), copyable into a chain that takes over.
+	struct DcBlocker
+	{
+		double r = 1.0;
+		double x1 = 0.0;
+		double y1 = 0.0;
+		double process (double x);
+	};
+	struct SmoothChannel
+	{
+		std::unique_ptr<Dsp::CFadingConvolver> circuit[kCircuits];
+		std::unique_ptr<Dsp::CFadingConvolver> cabinet;
+		std::unique_ptr<Dsp::COversampler> stage[3];
+		std::unique_ptr<Dsp::COversampler> power;
+		DcBlocker dcBlocker;
+		// While a new arrangement runs in: the summed difference of the DC blockers' inputs.
+		double levelDifference = 0.0;
+	};
+	struct SmoothChain
+	{
+		SmoothChannel channel[2];
+		Ramp drive[3]; // "Push 1" x "OverDrive", "Push 2", "Push 3"
+		Ramp powerDrive;
+		Ramp trim;
+		Ramp volume;
+		Ramp cabVolume[2];
+		uint32_t vintMod = 0;
+	};
+	SmoothChain m_Chain[2];
+	int m_nChain = 0; // the one that plays
+	// Settings that need the other chain; while it runs in, frames left; then the crossfade.
+	bool m_bSwitchWanted = false;
+	bool m_bSwitching = false;
 	int m_nRunIn = 0;
 	Ramp m_Crossfade;
-	bool m_bRearranging = false;
-	// Responses whose controls moved and that enter once their convolver is free; bit per
-	// circuit, then the cabinet.
+	bool m_bLevelMatch = false;
+	int m_nLevelFrames = 0;
+	// Responses whose knobs moved and that enter once their convolver is free; bit per circuit,
+	// then the cabinet.
 	uint32_t m_uStale = 0;
 	int m_nFadeBlocks = 4;
+
+	void startSwitch ();
+	void matchLevels ();
+	void resetSmoothHistory (SmoothChain& chain);
+	void loadChain (SmoothChain& chain, int fadeBlocks);
+	double runSmoothChain (SmoothChain& chain, int k, double x);
 	// The quality the blocks were last configured for.
 	bool m_bAntiAliased = false;
 

@@ -97,24 +97,16 @@ CDozizOvivEraZiza::CDozizOvivEraZiza ()
 	for (int k = 0; k < 2; ++k)
 		m_pCoupling[k] = std::make_unique<CCircuitFir> (
 		    Role::Coupling, m_nSampleRate, k, kCircuitTaps, kCircuitTaps, kCircuitPartition, 0);
-	for (auto& channel : m_Smooth)
-	{
-		const auto circuit = [] {
-			return std::make_unique<CFadingConvolver> (kCircuitTaps / 2, kSmoothBlock);
-		};
-		channel.cathode = circuit ();
-		channel.gainNetwork = circuit ();
-		channel.cabinet = std::make_unique<CFadingConvolver> (kCabinetTaps, kSmoothBlock);
-		channel.stage1 = std::make_unique<COversampler> (kOversampling[0]);
-		channel.power = std::make_unique<COversampler> (kOversampling[3]);
-		for (auto& stretch : channel.stretch)
+	for (auto& chain : m_Chain)
+		for (auto& channel : chain.channel)
 		{
-			stretch.toneStack = circuit ();
-			stretch.coupling = circuit ();
-			stretch.stage2 = std::make_unique<COversampler> (kOversampling[1]);
-			stretch.stage3 = std::make_unique<COversampler> (kOversampling[2]);
+			for (auto& circuit : channel.circuit)
+				circuit = std::make_unique<CFadingConvolver> (kCircuitTaps / 2, kSmoothBlock);
+			channel.cabinet = std::make_unique<CFadingConvolver> (kCabinetTaps, kSmoothBlock);
+			for (int s = 0; s < 3; ++s)
+				channel.stage[s] = std::make_unique<COversampler> (kOversampling[s]);
+			channel.power = std::make_unique<COversampler> (kOversampling[3]);
 		}
-	}
 
 	buildControls ();
 

@@ -1,6 +1,6 @@
-// The anti-aliased quality: valve and power stages oversampled, circuit and cabinet responses
-// that change by crossfade, gains that ramp, and the one change of structure ("VintMod Sw")
-// made while the output is faded out.
+// The anti-aliased quality: valve and power stages oversampled, knobs that change responses by
+// crossfade and gains by ramp, and changes of model, arrangement or preset made by running a
+// second chain in with the new settings and crossfading the two.
 
 #include "engine/CDozizOvivEraZiza.h"
 
@@ -63,12 +63,12 @@ enum Circuit
 constexpr unsigned kCathodeModel = 2;
 constexpr unsigned kCouplingModel = 1;
 
-// A gain that jumped (a preset, a state, a single host point) glides there in this long, and a
-// response or an arrangement is crossfaded in this long: short enough to follow a hand, long
-// enough to leave nothing of its own in the sound.
+// A gain that jumped (a single host point) glides there in this long, and a response or a chain
+// is crossfaded in this long: short enough to follow a hand, long enough to leave nothing of its
+// own in the sound.
 constexpr double kFadeSeconds = 0.01;
-// A new arrangement runs this long before it is faded in, for its filters to fill.
-constexpr double kRunInSeconds = 0.012;
+// A new chain runs this long beyond its delay before it is faded in, for its filters to fill.
+constexpr double kRunInSeconds = 0.015;
 
 // A memoryless stage at the oversampled rate, with gains in front of it and behind it: applied up
 // there, a change of them reaches the output at one instant, band-limited on the way down.
@@ -109,101 +109,125 @@ void CDozizOvivEraZiza::Ramp::advance ()
 	value = --left == 0 ? target : value + step;
 }
 
-CFadingConvolver& CDozizOvivEraZiza::SmoothChannel::circuit (int c, int stretchIndex)
+double CDozizOvivEraZiza::DcBlocker::process (double x)
 {
-	switch (c)
-	{
-		case kCathode: return *cathode;
-		case kGainNetwork: return *gainNetwork;
-		case kToneStack: return *stretch[stretchIndex].toneStack;
-		default: return *stretch[stretchIndex].coupling;
-	}
+	y1 = r * y1 + x - x1;
+	x1 = x;
+	return y1;
 }
 
 int CDozizOvivEraZiza::smoothLatency () const
 {
 	// The cabinet's delay stays when "Cab Sw" bypasses it: the switch is a crossfade.
-	const SmoothChannel& ch = m_Smooth[0];
-	const Stretch& st = ch.stretch[0];
-	return ch.cathode->latency () + ch.gainNetwork->latency () + st.toneStack->latency () +
-	       st.coupling->latency () + ch.cabinet->latency () + ch.stage1->latency () +
-	       st.stage2->latency () + st.stage3->latency () + ch.power->latency ();
+	const SmoothChannel& ch = m_Chain[0].channel[0];
+	int latency = ch.cabinet->latency () + ch.power->latency ();
+	for (const auto& circuit : ch.circuit)
+		latency += circuit->latency ();
+	for (const auto& stage : ch.stage)
+		latency += stage->latency ();
+	return latency;
 }
 
-void CDozizOvivEraZiza::resetSmoothHistory ()
+void CDozizOvivEraZiza::resetSmoothHistory (SmoothChain& chain)
 {
-	for (auto& channel : m_Smooth)
+	for (auto& channel : chain.channel)
 	{
-		for (CFadingConvolver* c :
-		     {channel.cathode.get (), channel.gainNetwork.get (), channel.cabinet.get ()})
-			c->reset ();
-		channel.stage1->reset ();
+		for (auto& circuit : channel.circuit)
+			circuit->reset ();
+		channel.cabinet->reset ();
+		for (auto& stage : channel.stage)
+			stage->reset ();
 		channel.power->reset ();
-		for (auto& stretch : channel.stretch)
-		{
-			stretch.toneStack->reset ();
-			stretch.coupling->reset ();
-			stretch.stage2->reset ();
-			stretch.stage3->reset ();
-		}
+		// The coefficients of CDcBlocker for 5 Hz.
+		channel.dcBlocker = DcBlocker {1.0 - 5.0 * 6.2831853072 / m_nSampleRate, 0.0, 0.0};
 	}
+}
+
+void CDozizOvivEraZiza::loadChain (SmoothChain& chain, int fadeBlocks)
+{
+	// Every response as the controls stand, synthesised on channel 0's blocks (the circuits are
+	// the same on both channels); the cabinets differ by channel.
+	m_pCathode[0]->selectCathodeModel (kCathodeModel, m_fGuitarType, m_nSampleRate);
+	m_pGainNetwork[0]->selectGainNetwork (m_fGSModel, m_fGuitarType, m_fGain, m_nSampleRate);
+	m_pToneStack[0]->selectToneStack (m_fTSModel, m_fGuitarType, m_fTreble, m_fMids, m_fBass,
+	                                  m_fSlopeShift, m_nSampleRate);
+	m_pCoupling[0]->selectCouplingModel (kCouplingModel, m_fGuitarType, m_nSampleRate);
+	const CCircuitFir* circuits[kCircuits] = {m_pCathode[0].get (), m_pGainNetwork[0].get (),
+	                                          m_pToneStack[0].get (), m_pCoupling[0].get ()};
+	const int program = cabinetProgram ();
+	const double bypass = 1.0;
+	for (int k = 0; k < 2; ++k)
+	{
+		SmoothChannel& ch = chain.channel[k];
+		for (int c = 0; c < kCircuits; ++c)
+			ch.circuit[c]->setResponse (circuits[c]->workingResponse (),
+			                            circuits[c]->responseLength (), fadeBlocks);
+		if (m_eCabSw != 0)
+		{
+			ch.cabinet->setResponse (&bypass, 1, fadeBlocks);
+			continue;
+		}
+		m_pCabinet[k]->loadProgram (program, m_nSampleRate);
+		m_pCabinet[k]->setComponentGains (m_fVolFB, m_fVolLR, m_fVolCF);
+		ch.cabinet->setResponse (m_pCabinet[k]->workingResponse (),
+		                         m_pCabinet[k]->responseLength (), fadeBlocks);
+	}
+	chain.drive[0].jump (double (m_fPush1 * m_fOverdrive));
+	chain.drive[1].jump (m_fPush2);
+	chain.drive[2].jump (m_fPush3);
+	chain.powerDrive.jump (m_fPAPush);
+	chain.trim.jump (m_fTrim);
+	chain.volume.jump (m_fVolume);
+	chain.cabVolume[0].jump (m_fCabVolL);
+	chain.cabVolume[1].jump (m_fCabVolR);
+	chain.vintMod = m_uVintMod;
 }
 
 void CDozizOvivEraZiza::configureSmooth ()
 {
-	// The blocks above hold the responses for this rate: they enter at once, on a clean history.
-	resetSmoothHistory ();
-	const double blocks = kFadeSeconds * m_nSampleRate / m_Smooth[0].cabinet->blockLength ();
+	const double blocks =
+	    kFadeSeconds * m_nSampleRate / m_Chain[0].channel[0].cabinet->blockLength ();
 	m_nFadeBlocks = std::max (2, static_cast<int> (std::lround (blocks)));
+	for (auto& chain : m_Chain)
+		resetSmoothHistory (chain);
+	m_nChain = 0;
+	loadChain (m_Chain[0], 0);
 	m_uStale = 0;
-	for (int k = 0; k < 2; ++k)
-	{
-		CCircuitFir* circuits[kCircuits] = {m_pCathode[k].get (), m_pGainNetwork[k].get (),
-		                                    m_pToneStack[k].get (), m_pCoupling[k].get ()};
-		for (int c = 0; c < kCircuits; ++c)
-			for (int s = 0; s < 2; ++s)
-				m_Smooth[k].circuit (c, s).setResponse (circuits[c]->workingResponse (),
-				                                        circuits[c]->responseLength (), 0);
-		const double bypass = 1.0;
-		if (m_eCabSw == 0)
-			m_Smooth[k].cabinet->setResponse (m_pCabinet[k]->workingResponse (),
-			                                  m_pCabinet[k]->responseLength (), 0);
-		else
-			m_Smooth[k].cabinet->setResponse (&bypass, 1, 0);
-	}
-	m_Drive1.jump (double (m_fPush1 * m_fOverdrive));
-	m_Drive2.jump (m_fPush2);
-	m_Drive3.jump (m_fPush3);
-	m_PowerDrive.jump (m_fPAPush);
-	m_TrimRamp.jump (m_fTrim);
-	m_VolumeRamp.jump (m_fVolume);
-	m_CabVolume[0].jump (m_fCabVolL);
-	m_CabVolume[1].jump (m_fCabVolR);
-	m_nStretch = 0;
-	m_uVintModInUse = m_uVintMod;
-	m_bRearranging = false;
+	m_bSwitchWanted = m_bSwitching = false;
 	m_nRunIn = 0;
 	m_Crossfade.jump (0.0);
 }
 
 void CDozizOvivEraZiza::smoothControlChanged (uint32_t uId)
 {
-	// How long the host says this value takes to arrive; without a word from it, a glide.
+	// How long the host says this value takes to arrive: a ramp, a single point (0), or a jump
+	// of a preset or a state (-1).
 	const int hint = m_nOptions[kOptionRampFrames];
 	const int glide = hint > 0 ? hint : static_cast<int> (kFadeSeconds * m_nSampleRate);
 	switch (uId)
 	{
-		case kIdGain:
-		case kIdGSModel: m_uStale |= 1u << kGainNetwork; break;
+		case kIdPAPush: m_fPAPushRoot = std::sqrt (m_fPAPush); break;
+		// Another model or arrangement is another sound, not a way between two.
+		case kIdTSModel:
+		case kIdGSModel:
+		case kIdGuitarType:
+		case kIdVintMod: m_bSwitchWanted = true; return;
+		default: break;
+	}
+	if (hint < 0)
+	{
+		m_bSwitchWanted = true;
+		return;
+	}
+	// The chain that will be playing follows the knob.
+	SmoothChain& chain = m_Chain[m_bSwitching ? 1 - m_nChain : m_nChain];
+	switch (uId)
+	{
+		case kIdGain: m_uStale |= 1u << kGainNetwork; break;
 		case kIdBass:
 		case kIdTreble:
 		case kIdMids:
-		case kIdSlopeShift:
-		case kIdTSModel: m_uStale |= 1u << kToneStack; break;
-		case kIdGuitarType:
-			m_uStale |=
-			    (1u << kCathode) | (1u << kGainNetwork) | (1u << kToneStack) | (1u << kCoupling);
-			break;
+		case kIdSlopeShift: m_uStale |= 1u << kToneStack; break;
 		case kIdCab:
 		case kIdMicrophone:
 		case kIdMicDistance:
@@ -215,65 +239,47 @@ void CDozizOvivEraZiza::smoothControlChanged (uint32_t uId)
 		case kIdVolHi:
 		case kIdCabSw: m_uStale |= 1u << kCabinet; break;
 		case kIdPush1:
-		case kIdOverdrive: m_Drive1.to (double (m_fPush1 * m_fOverdrive), glide); break;
-		case kIdPush2: m_Drive2.to (m_fPush2, glide); break;
-		case kIdPush3: m_Drive3.to (m_fPush3, glide); break;
-		case kIdPAPush:
-			m_fPAPushRoot = std::sqrt (m_fPAPush);
-			m_PowerDrive.to (m_fPAPush, glide);
-			break;
-		case kIdTrim: m_TrimRamp.to (m_fTrim, glide); break;
-		case kIdVolume: m_VolumeRamp.to (m_fVolume, glide); break;
-		case kIdCabVolL: m_CabVolume[0].to (m_fCabVolL, glide); break;
-		case kIdCabVolR: m_CabVolume[1].to (m_fCabVolR, glide); break;
+		case kIdOverdrive: chain.drive[0].to (double (m_fPush1 * m_fOverdrive), glide); break;
+		case kIdPush2: chain.drive[1].to (m_fPush2, glide); break;
+		case kIdPush3: chain.drive[2].to (m_fPush3, glide); break;
+		case kIdPAPush: chain.powerDrive.to (m_fPAPush, glide); break;
+		case kIdTrim: chain.trim.to (m_fTrim, glide); break;
+		case kIdVolume: chain.volume.to (m_fVolume, glide); break;
+		case kIdCabVolL: chain.cabVolume[0].to (m_fCabVolL, glide); break;
+		case kIdCabVolR: chain.cabVolume[1].to (m_fCabVolR, glide); break;
 		default: break;
 	}
 }
 
 void CDozizOvivEraZiza::renewStaleResponses ()
 {
-	// Synthesised on channel 0's blocks, which serve both channels: the circuits are the same.
-	// The resting stretch takes the response as it is, for its next run-in.
+	SmoothChain& chain = m_Chain[m_bSwitching ? 1 - m_nChain : m_nChain];
 	const int fade = m_nFadeBlocks;
 	for (int c = 0; c < kCircuits; ++c)
 	{
 		// One response waiting at a time: it is the knob's position when the crossfade under way
 		// began, and follows that one at once.
-		if (!(m_uStale & (1u << c)) || m_Smooth[0].circuit (c, m_nStretch).waiting ())
+		if (!(m_uStale & (1u << c)) || chain.channel[0].circuit[c]->waiting ())
 			continue;
 		m_uStale &= ~(1u << c);
 		CCircuitFir* fir = nullptr;
-		switch (c)
+		if (c == kGainNetwork)
 		{
-			case kCathode:
-				fir = m_pCathode[0].get ();
-				fir->selectCathodeModel (kCathodeModel, m_fGuitarType, m_nSampleRate);
-				break;
-			case kGainNetwork:
-				fir = m_pGainNetwork[0].get ();
-				fir->selectGainNetwork (m_fGSModel, m_fGuitarType, m_fGain, m_nSampleRate);
-				break;
-			case kToneStack:
-				fir = m_pToneStack[0].get ();
-				fir->selectToneStack (m_fTSModel, m_fGuitarType, m_fTreble, m_fMids, m_fBass,
-				                      m_fSlopeShift, m_nSampleRate);
-				break;
-			default:
-				fir = m_pCoupling[0].get ();
-				fir->selectCouplingModel (kCouplingModel, m_fGuitarType, m_nSampleRate);
-				break;
+			fir = m_pGainNetwork[0].get ();
+			fir->selectGainNetwork (m_fGSModel, m_fGuitarType, m_fGain, m_nSampleRate);
 		}
-		for (auto& channel : m_Smooth)
+		else if (c == kToneStack)
 		{
-			channel.circuit (c, m_nStretch)
-			    .setResponse (fir->workingResponse (), fir->responseLength (), fade);
-			if (c == kToneStack || c == kCoupling)
-				channel.circuit (c, 1 - m_nStretch)
-				    .setResponse (fir->workingResponse (), fir->responseLength (),
-				                  m_bRearranging ? fade : 0);
+			fir = m_pToneStack[0].get ();
+			fir->selectToneStack (m_fTSModel, m_fGuitarType, m_fTreble, m_fMids, m_fBass,
+			                      m_fSlopeShift, m_nSampleRate);
 		}
+		else
+			continue; // the cathode and coupling change with a switch only
+		for (auto& channel : chain.channel)
+			channel.circuit[c]->setResponse (fir->workingResponse (), fir->responseLength (), fade);
 	}
-	if ((m_uStale & (1u << kCabinet)) && !m_Smooth[0].cabinet->waiting ())
+	if ((m_uStale & (1u << kCabinet)) && !chain.channel[0].cabinet->waiting ())
 	{
 		m_uStale &= ~(1u << kCabinet);
 		const int program = cabinetProgram ();
@@ -282,103 +288,156 @@ void CDozizOvivEraZiza::renewStaleResponses ()
 		{
 			if (m_eCabSw != 0)
 			{
-				m_Smooth[k].cabinet->setResponse (&bypass, 1, fade);
+				chain.channel[k].cabinet->setResponse (&bypass, 1, fade);
 				continue;
 			}
 			m_pCabinet[k]->loadProgram (program, m_nSampleRate);
 			m_pCabinet[k]->setComponentGains (m_fVolFB, m_fVolLR, m_fVolCF);
-			m_Smooth[k].cabinet->setResponse (m_pCabinet[k]->workingResponse (),
-			                                  m_pCabinet[k]->responseLength (), fade);
+			chain.channel[k].cabinet->setResponse (m_pCabinet[k]->workingResponse (),
+			                                       m_pCabinet[k]->responseLength (), fade);
 		}
 	}
 }
 
-void CDozizOvivEraZiza::beginRearranging ()
+void CDozizOvivEraZiza::startSwitch ()
 {
-	// The resting stretch starts from silence with the responses in use and runs in beside the
-	// one that plays.
-	m_bRearranging = true;
-	m_uVintModInUse = m_uVintMod;
-	m_nRunIn = static_cast<int> (kRunInSeconds * m_nSampleRate);
-	for (auto& channel : m_Smooth)
+	// The resting chain takes every setting as it now stands, and the playing one's memory: its
+	// filters hear the signal's past at once, and only that past's passage through the old
+	// settings has to pass.
+	SmoothChain& next = m_Chain[1 - m_nChain];
+	const SmoothChain& now = m_Chain[m_nChain];
+	m_bLevelMatch = m_uVintMod != now.vintMod;
+	if (m_bLevelMatch)
 	{
-		Stretch& st = channel.stretch[1 - m_nStretch];
-		st.toneStack->reset ();
-		st.coupling->reset ();
-		st.stage2->reset ();
-		st.stage3->reset ();
+		// Another arrangement hears other signals all along its stretch: it starts from silence,
+		// and its DC blocker is given the level it would have come to at the end of the run-in.
+		resetSmoothHistory (next);
+		for (auto& channel : next.channel)
+			channel.levelDifference = 0.0;
+		m_nLevelFrames = 0;
+	}
+	else
+		for (int k = 0; k < 2; ++k)
+		{
+			SmoothChannel& to = next.channel[k];
+			const SmoothChannel& from = now.channel[k];
+			for (int c = 0; c < kCircuits; ++c)
+				to.circuit[c]->copyHistory (*from.circuit[c]);
+			for (int s = 0; s < 3; ++s)
+				to.stage[s]->copyHistory (*from.stage[s]);
+			to.cabinet->copyHistory (*from.cabinet);
+			to.power->copyHistory (*from.power);
+			to.dcBlocker = from.dcBlocker;
+		}
+	loadChain (next, 0);
+	m_uStale = 0;
+	m_bSwitchWanted = false;
+	m_bSwitching = true;
+	m_nRunIn = smoothLatency () + static_cast<int> (kRunInSeconds * m_nSampleRate);
+}
+
+void CDozizOvivEraZiza::matchLevels ()
+{
+	// A DC blocker that had always heard the new chain would remove the level the playing one
+	// removes plus the mean difference of their inputs; one that has heard it only since the
+	// run-in would take its 30 ms to get there.
+	SmoothChain& next = m_Chain[1 - m_nChain];
+	for (int k = 0; k < 2; ++k)
+	{
+		const DcBlocker& now = m_Chain[m_nChain].channel[k].dcBlocker;
+		DcBlocker& dc = next.channel[k].dcBlocker;
+		const double level =
+		    now.x1 - now.y1 + next.channel[k].levelDifference / std::max (m_nLevelFrames, 1);
+		dc.y1 = dc.x1 - level;
 	}
 }
 
 void CDozizOvivEraZiza::beginSmoothFrame ()
 {
+	if (m_bSwitchWanted && !m_bSwitching)
+		startSwitch ();
 	if (m_uStale)
 		renewStaleResponses ();
-	for (Ramp* r : {&m_Drive1, &m_Drive2, &m_Drive3, &m_PowerDrive, &m_TrimRamp, &m_VolumeRamp,
-	                &m_CabVolume[0], &m_CabVolume[1], &m_Crossfade})
-		r->advance ();
-
-	if (!m_bRearranging)
+	m_Crossfade.advance ();
+	for (auto& chain : m_Chain)
 	{
-		if (m_uVintMod != m_uVintModInUse)
-			beginRearranging ();
-		return;
+		for (Ramp* r : {&chain.drive[0], &chain.drive[1], &chain.drive[2], &chain.powerDrive,
+		                &chain.trim, &chain.volume, &chain.cabVolume[0], &chain.cabVolume[1]})
+			r->advance ();
 	}
+	if (!m_bSwitching)
+		return;
 	if (m_nRunIn > 0)
 	{
 		if (--m_nRunIn == 0)
+		{
+			if (m_bLevelMatch)
+				matchLevels ();
 			m_Crossfade.to (1.0, static_cast<int> (kFadeSeconds * m_nSampleRate));
+		}
 	}
 	else if (m_Crossfade.left == 0)
 	{
-		// Faded over: the new stretch plays on alone.
-		m_nStretch = 1 - m_nStretch;
+		// Faded over: the new chain plays on alone.
+		m_nChain = 1 - m_nChain;
 		m_Crossfade.jump (0.0);
-		m_bRearranging = false;
+		m_bSwitching = false;
 	}
 }
 
-double CDozizOvivEraZiza::runStretch (int k, const Stretch& st, uint32_t vintMod, double y)
+double CDozizOvivEraZiza::runSmoothChain (SmoothChain& chain, int k, double x)
 {
-	if (vintMod == 0)
+	SmoothChannel& ch = chain.channel[k];
+	CFadingConvolver& cathode = *ch.circuit[kCathode];
+	CFadingConvolver& gainNetwork = *ch.circuit[kGainNetwork];
+	CFadingConvolver& toneStack = *ch.circuit[kToneStack];
+	CFadingConvolver& coupling = *ch.circuit[kCoupling];
+	cathode.processSample (x * chain.trim.value);
+	double y = shape (*ch.stage[0], *m_pTubeStage1[k], cathode.output (), chain.drive[0].value);
+	gainNetwork.processSample (y);
+	y = gainNetwork.output ();
+	if (chain.vintMod == 0)
 	{
-		st.toneStack->processSample (y);
-		y = shape (*st.stage2, *m_pTubeStage2[k], st.toneStack->output (), m_Drive2.value);
-		st.coupling->processSample (y);
-		return shape (*st.stage3, *m_pTubeStage3[k], st.coupling->output (), m_Drive3.value);
+		toneStack.processSample (y);
+		y = shape (*ch.stage[1], *m_pTubeStage2[k], toneStack.output (), chain.drive[1].value);
+		coupling.processSample (y);
+		y = shape (*ch.stage[2], *m_pTubeStage3[k], coupling.output (), chain.drive[2].value);
 	}
-	// The tone stack moves to the end of the preamp: half the drive into stage 2.
-	y = shape (*st.stage2, *m_pTubeStage2[k], y, m_Drive2.value * 0.5);
-	st.coupling->processSample (y);
-	y = shape (*st.stage3, *m_pTubeStage3[k], st.coupling->output (), m_Drive3.value);
-	st.toneStack->processSample (y);
-	return st.toneStack->output () * 2.0;
+	else
+	{
+		// The tone stack moves to the end of the preamp: half the drive into stage 2.
+		y = shape (*ch.stage[1], *m_pTubeStage2[k], y, chain.drive[1].value * 0.5);
+		coupling.processSample (y);
+		y = shape (*ch.stage[2], *m_pTubeStage3[k], coupling.output (), chain.drive[2].value);
+		toneStack.processSample (y);
+		y = toneStack.output () * 2.0;
+	}
+	y = ch.dcBlocker.process (y);
+	const double drive = chain.powerDrive.value;
+	y = shape (*ch.power, *m_pPowerAmp[k], y, drive, 1.0 / std::sqrt (drive));
+	ch.cabinet->processSample (y);
+	return ch.cabinet->output ();
 }
 
 float CDozizOvivEraZiza::runAntiAliasedChain (int k, double x)
 {
-	SmoothChannel& ch = m_Smooth[k];
-	ch.cathode->processSample (x * m_TrimRamp.value);
-	double y = shape (*ch.stage1, *m_pTubeStage1[k], ch.cathode->output (), m_Drive1.value);
-	ch.gainNetwork->processSample (y);
-	y = ch.gainNetwork->output ();
-	if (m_bRearranging)
+	SmoothChain& now = m_Chain[m_nChain];
+	double y = runSmoothChain (now, k, x) * now.volume.value * now.cabVolume[k].value;
+	if (m_bSwitching)
 	{
-		const double now = runStretch (k, ch.stretch[m_nStretch], 1 - m_uVintModInUse, y);
-		const double next = runStretch (k, ch.stretch[1 - m_nStretch], m_uVintModInUse, y);
-		// Raised cosine over the linear ramp.
-		const double g = 0.5 - 0.5 * std::cos (std::numbers::pi * m_Crossfade.value);
-		y = now + g * (next - now);
+		SmoothChain& next = m_Chain[1 - m_nChain];
+		const double z = runSmoothChain (next, k, x) * next.volume.value * next.cabVolume[k].value;
+		y += m_Crossfade.value * (z - y);
+		// The difference of the levels into the DC blockers, over the last stretch of the
+		// run-in, when the new chain's preamp has filled.
+		if (m_bLevelMatch && m_nRunIn > 0 && m_nRunIn <= smoothLatency ())
+		{
+			next.channel[k].levelDifference +=
+			    next.channel[k].dcBlocker.x1 - now.channel[k].dcBlocker.x1;
+			m_nLevelFrames += k == 0 ? 1 : 0;
+		}
 	}
-	else
-		y = runStretch (k, ch.stretch[m_nStretch], m_uVintModInUse, y);
-	m_pDcBlocker[k]->process (y);
-	const double drive = m_PowerDrive.value;
-	y = shape (*ch.power, *m_pPowerAmp[k], m_pDcBlocker[k]->output (), drive,
-	           1.0 / std::sqrt (drive));
-	ch.cabinet->processSample (y);
-	y = ch.cabinet->output ();
-	return static_cast<float> (y * m_VolumeRamp.value * m_CabVolume[k].value);
+	return static_cast<float> (y);
 }
 
 } // namespace Ferrowind::Engine

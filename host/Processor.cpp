@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace Rave2RAV3 {
 
@@ -110,6 +111,11 @@ tresult PLUGIN_API Processor::initialize (FUnknown* context)
 			m_pParamQueues = std::make_unique<std::unique_ptr<CVSTParamUpdateQueue>[]> (count);
 		addControlParameters (count);
 		addExtraParameters ();
+		m_pLanes.reset (new AutomationLane[count]);
+		m_nLanes = 0;
+		m_pHostValue.reset (new double[count]);
+		std::fill (m_pHostValue.get (), m_pHostValue.get () + count,
+		           std::numeric_limits<double>::quiet_NaN ());
 		m_pPending.reset (new EngineCommand[count + 2]);
 		m_pPendingSet.reset (new bool[count + 2]);
 		std::fill (m_pPendingSet.get (), m_pPendingSet.get () + count + 2, false);
@@ -277,6 +283,15 @@ void Processor::prepareEngine (double sampleRate, int32 processMode)
 	m_pPlugIn->m_nSampleRate = static_cast<int> (sampleRate);
 	m_pPlugIn->prepare ();
 	publishLatency ();
+	// Crossfades in and out of bypass of 10 ms; before one in, the engine runs its delay and
+	// 15 ms more to forget what it heard before the bypass.
+	m_bSmooth = m_pPlugIn->m_nOptions[kOptionQuality] == kQualityAntiAliased;
+	m_dWetStep = 1.0 / (0.01 * sampleRate);
+	m_nWarmUpFrames = static_cast<int32> (m_uEngineLatency.load () + 0.015 * sampleRate);
+	m_bEngineStopped = m_bBypass.load (std::memory_order_relaxed);
+	m_dWet = m_bEngineStopped ? 0.0 : 1.0;
+	m_nWarmUp = 0;
+	m_bFresh = true;
 }
 
 tresult PLUGIN_API Processor::setupProcessing (ProcessSetup& setup)

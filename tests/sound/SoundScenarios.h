@@ -35,14 +35,23 @@ using Settings = std::vector<Setting>;
 double aliasingDb (const SubjectFactory& make, const Settings& settings, double rate, double f0);
 
 // A -12 dBFS 220 Hz sine at 48 kHz, block 256: `control` moved from `from` to `to` at 0.5 s.
+// `returning`: the subject plays at `to` until 0.2 s, as when a switch is turned back.
 Transient switchFigures (const SubjectFactory& make, const Settings& settings,
-                         const std::string& control, double from, double to);
+                         const std::string& control, double from, double to,
+                         bool returning = false);
 
 // Off-harmonic energy of a -12 dBFS 300 Hz sine at 48 kHz while `control` sweeps from 0.1 to 0.9
 // over one second. The host sends the ramp as a point at the start and one at the end of every
 // block; with `pointSpacing` > 0 also one every `pointSpacing` samples in between.
 double sweepDb (const SubjectFactory& make, const Settings& settings, const std::string& control,
                 int block, int pointSpacing = 0);
+
+// The same measure for the sweep a perfectly continuous control would make of the same sound:
+// steady renders at `points` values from 0.1 to 0.9, their harmonic phasors interpolated along
+// the sweep. Where the sound itself changes fast, this is far above -60 dB, and a sweep can only
+// be asked to add nothing to it.
+double idealSweepDb (const SubjectFactory& make, const Settings& settings,
+                     const std::string& control, int points = 101);
 
 // The largest difference of the long-term third-octave levels (40 Hz to 10 kHz) between two
 // subjects playing the same four seconds of guitar phrase, at 48 kHz, block 256.
