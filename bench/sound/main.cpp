@@ -181,7 +181,9 @@ int main (int argc, char** argv)
 	     {{"TSModel", {0.0, 5.0 / 14.0}}, {"GSModel", {0.0, 2.0 / 6.0}}},
 	     {}},
 	    {"GuitarType, VintMod Sw", {{"GuitarType", {0.0, 1.0}}, {"VintMod Sw", {0.0, 1.0}}}, {}},
-	    {"Bypass on and off", {{"Bypass", {0.0, 1.0}}, {"Bypass", {1.0, 0.0}}}, {}},
+	    {"Bypass on, and off again after the amp has played",
+	     {{"Bypass", {0.0, 1.0}}, {"Bypass", {1.0, 0.0}}},
+	     {}},
 	};
 	for (const auto& g : groups)
 	{
@@ -201,8 +203,10 @@ int main (int argc, char** argv)
 					     const double a = s.peer && std::string (control) == "Cab" ? 0.0 : from;
 					     const double b =
 					         s.peer && std::string (control) == "Cab" ? 8.0 / 18.0 : to;
+					     // Bypass ends after the amp has played, as in a session.
+					     const bool returning = std::string (control) == "Bypass" && b < a;
 					     const Transient t = switchFigures (
-					         s.make, s.peer ? Settings {} : g.settings, control, a, b);
+					         s.make, s.peer ? Settings {} : g.settings, control, a, b, returning);
 					     excess = std::max (excess, t.excessDb);
 					     settle = std::max (settle, t.settleMs);
 					     loudest = std::max (loudest, t.overshootDb);
@@ -216,33 +220,57 @@ int main (int argc, char** argv)
 		     }));
 	}
 
-	for (bool highGain : {false, true})
-		for (int block : {64, 512})
-		{
-			const std::string what =
-			    std::string ("sweep 0.1 to 0.9 in 1 s, off-harmonic energy, ") +
-			    (highGain ? "highest-gain preset" : "default preset") + ", block " +
-			    std::to_string (block) +
-			    ": Gain, Bass, Mids, Treble, SlopeShift, OverDrive, the pushes";
-			row (what, perSubject ([&] (const Subject& s) {
-				     std::vector<double> db;
-				     for (const char* control :
-				          {"Gain", "Bass", "Mids", "Treble", "SlopeShift", "OverDrive", "Push 1",
-				           "Push 2", "Push 3", "PA Push"})
-				     {
-					     if (s.peer && !peerHas (control))
-						     continue;
+	// Sweeps: the worst figure of each group, and where it misses -60 dB, what a perfectly
+	// continuous sweep of the same sound gives (a push through zero drive changes the sound
+	// itself faster than that).
+	struct SweepGroup
+	{
+		const char* what;
+		std::vector<const char*> controls;
+	};
+	const SweepGroup sweepGroups[] = {
+	    {"knobs: Gain, Bass, Mids, Treble, SlopeShift",
+	     {"Gain", "Bass", "Mids", "Treble", "SlopeShift"}},
+	    {"gains before the valves: OverDrive, Push 1, Push 2, Push 3, PA Push",
+	     {"OverDrive", "Push 1", "Push 2", "Push 3", "PA Push"}},
+	};
+	for (const auto& group : sweepGroups)
+		for (bool highGain : {false, true})
+			for (int block : {64, 512})
+			{
+				const std::string what = std::string ("sweep 0.1 to 0.9 in 1 s, ") + group.what +
+				                         ", " + (highGain ? "highest-gain" : "default") +
+				                         " preset, block " + std::to_string (block) +
+				                         ": worst off-harmonic energy";
+				row (what, perSubject ([&] (const Subject& s) -> std::string {
 					     Settings settings;
 					     if (highGain)
 						     settings = s.peer ? Settings {{"Gain", 1.0}}
 						                       : Settings {{kPresets, kHighGain}};
-					     if (s.peer && highGain && std::string (control) == "Gain")
-						     continue;
-					     db.push_back (sweepDb (s.make, settings, control, block));
-				     }
-				     return range (db);
-			     }));
-		}
+					     double worst = -200;
+					     std::string worstControl;
+					     for (const char* control : group.controls)
+					     {
+						     if (s.peer && (!peerHas (control) ||
+						                    (highGain && std::string (control) == "Gain")))
+							     continue;
+						     const double db = sweepDb (s.make, settings, control, block);
+						     if (db > worst)
+						     {
+							     worst = db;
+							     worstControl = control;
+						     }
+					     }
+					     if (worstControl.empty ())
+						     return "n/a";
+					     std::string cell = format ("%.0f dB", worst) + " (" + worstControl;
+					     if (worst > -60)
+						     cell +=
+						         "; continuous: " +
+						         format ("%.0f dB", idealSweepDb (s.make, settings, worstControl));
+					     return cell + ")";
+				     }));
+			}
 	row ("Volume, Trim automated, points every 32 samples in blocks of 512 (guitarix: MasterGain, "
 	     "PreGain)",
 	     perSubject ([&] (const Subject& s) {
