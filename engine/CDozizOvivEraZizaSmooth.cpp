@@ -309,11 +309,19 @@ void CDozizOvivEraZiza::startSwitch ()
 	m_bLevelMatch = m_uVintMod != now.vintMod;
 	if (m_bLevelMatch)
 	{
-		// Another arrangement hears other signals all along its stretch: it starts from silence,
-		// and its DC blocker is given the level it would have come to at the end of the run-in.
+		// Another arrangement hears other signals from the second valve stage on: those blocks
+		// start from silence, and its DC blocker is given the level it would have come to by the
+		// end of the run-in. The front of the preamp hears the same input in either.
 		resetSmoothHistory (next);
-		for (auto& channel : next.channel)
-			channel.levelDifference = 0.0;
+		for (int k = 0; k < 2; ++k)
+		{
+			SmoothChannel& to = next.channel[k];
+			const SmoothChannel& from = now.channel[k];
+			to.circuit[kCathode]->copyHistory (*from.circuit[kCathode]);
+			to.circuit[kGainNetwork]->copyHistory (*from.circuit[kGainNetwork]);
+			to.stage[0]->copyHistory (*from.stage[0]);
+			to.levelDifference = 0.0;
+		}
 		m_nLevelFrames = 0;
 	}
 	else
