@@ -13,7 +13,7 @@ enum IntOption : int
 	kOptionInfiniteTail = 7,     // 1 reports an infinite tail
 	kOptionQuality = 8,          // set by the host layer before prepare: a SoundQuality
 	kOptionRampFrames = 9,       // set by the host layer before a change: frames it takes to get
-	                             // there, 0 when the host did not say
+	                             // there; 0 when the host did not say, -1 for a state or preset
 };
 
 // How the engine renders, chosen by the host layer for each processing set-up.
