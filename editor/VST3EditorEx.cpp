@@ -1,5 +1,8 @@
 #include "editor/VST3EditorEx.h"
 
+#include "editor/CQualityMenu.h"
+#include "host/Processor.h"
+
 #include "ui/CFrame.h"
 #include "ui/CTextEdit.h"
 #include "ui/CVSTGUITimer.h"
@@ -52,6 +55,12 @@ int32_t VST3EditorEx::getKnobMode () const
 }
 
 bool VST3EditorEx::beforeSizeChange (const CRect&, const CRect&) { return true; }
+
+void VST3EditorEx::frameContentBuilt ()
+{
+	if (auto* processor = dynamic_cast<Rave2RAV3::Processor*> (controller); processor && m_pFrame)
+		m_pFrame->addView (new CQualityMenu (m_pFrame->getViewSize (), *processor));
+}
 
 CMessageResult VST3EditorEx::notify (CBaseObject* sender, const char* message)
 {

@@ -33,6 +33,10 @@ public:
 	std::vector<CEditorControl> m_Controls;
 
 	static constexpr uint32_t kTimerMs = 50;
+
+protected:
+	// Adds the right-click menu over the panel when the controller is the plug-in's Processor.
+	void frameContentBuilt () override;
 };
 
 } // namespace Ferrowind::Editor

@@ -9,6 +9,8 @@ namespace Ferrowind::Dsp {
 class CCabConvolver;
 class CCircuitFir;
 class CDcBlocker;
+class CFadingConvolver;
+class COversampler;
 class CPowerShaper;
 class CTubeShaper;
 } // namespace Ferrowind::Dsp
@@ -96,6 +98,15 @@ private:
 	void updateLatency ();
 	void clearHistories ();
 	float runChain (int k, double x);
+	bool antiAliased () const { return m_nOptions[kOptionQuality] == kQualityAntiAliased; }
+
+	// The anti-aliased quality (CDozizOvivEraZizaSmooth.cpp).
+	void configureSmooth ();
+	void smoothControlChanged (uint32_t uId);
+	void beginSmoothFrame ();
+	void renewStaleResponses ();
+	float runAntiAliasedChain (int k, double x);
+	int smoothLatency () const;
 
 	// DSP blocks, left and right.
 	std::unique_ptr<Dsp::CCircuitFir> m_pCathode[2];
@@ -108,6 +119,75 @@ private:
 	std::unique_ptr<Dsp::CDcBlocker> m_pDcBlocker[2];
 	std::unique_ptr<Dsp::CPowerShaper> m_pPowerAmp[2];
 	std::unique_ptr<Dsp::CCabConvolver> m_pCabinet[2];
+
+	// The anti-aliased quality: per channel, the circuit filters and the cabinet as crossfading
+	// convolvers fed with the responses the blocks above synthesise, the three valve stages and
+	// the power stage each between an upsampler and a downsampler. A knob that moves changes the
+	// responses by crossfade; a change of model, arrangement or preset runs a second chain in with
+	// the new settings beside the playing one and crossfades their outputs.
+	static constexpr int kCircuits = 4; // cathode, gain network, tone stack, coupling
+
+	// A gain that moves sample by sample to where its control went.
+	struct Ramp
+	{
+		double value = 0.0;
+		double target = 0.0;
+		double step = 0.0;
+		int left = 0;
+		void jump (double v);
+		void to (double v, int frames);
+		void advance ();
+	};
+
+	// The DC blocker's recursion (CDcBlocker's), copyable into a chain that takes over.
+	struct DcBlocker
+	{
+		double r = 1.0;
+		double x1 = 0.0;
+		double y1 = 0.0;
+		double process (double x);
+	};
+	struct SmoothChannel
+	{
+		std::unique_ptr<Dsp::CFadingConvolver> circuit[kCircuits];
+		std::unique_ptr<Dsp::CFadingConvolver> cabinet;
+		std::unique_ptr<Dsp::COversampler> stage[3];
+		std::unique_ptr<Dsp::COversampler> power;
+		DcBlocker dcBlocker;
+		// While a new arrangement runs in: the summed difference of the DC blockers' inputs.
+		double levelDifference = 0.0;
+	};
+	struct SmoothChain
+	{
+		SmoothChannel channel[2];
+		Ramp drive[3]; // "Push 1" x "OverDrive", "Push 2", "Push 3"
+		Ramp powerDrive;
+		Ramp trim;
+		Ramp volume;
+		Ramp cabVolume[2];
+		uint32_t vintMod = 0;
+	};
+	SmoothChain m_Chain[2];
+	int m_nChain = 0; // the one that plays
+	// Settings that need the other chain; while it runs in, frames left; then the crossfade.
+	bool m_bSwitchWanted = false;
+	bool m_bSwitching = false;
+	int m_nRunIn = 0;
+	Ramp m_Crossfade;
+	bool m_bLevelMatch = false;
+	int m_nLevelFrames = 0;
+	// Responses whose knobs moved and that enter once their convolver is free; bit per circuit,
+	// then the cabinet.
+	uint32_t m_uStale = 0;
+	int m_nFadeBlocks = 4;
+
+	void startSwitch ();
+	void matchLevels ();
+	void resetSmoothHistory (SmoothChain& chain);
+	void loadChain (SmoothChain& chain, int fadeBlocks);
+	double runSmoothChain (SmoothChain& chain, int k, double x);
+	// The quality the blocks were last configured for.
+	bool m_bAntiAliased = false;
 
 	// Control variables, in control-table order.
 	float m_fGain = 0.0f;

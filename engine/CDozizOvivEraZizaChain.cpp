@@ -6,6 +6,8 @@
 #include "dsp/CCabConvolver.h"
 #include "dsp/CCircuitFir.h"
 #include "dsp/CDcBlocker.h"
+#include "dsp/CFadingConvolver.h"
+#include "dsp/COversampler.h"
 #include "dsp/CPowerShaper.h"
 #include "dsp/CTubeShaper.h"
 #include "dsp/CabinetBankLayout.h"
@@ -51,6 +53,12 @@ constexpr unsigned kCathodeModel = 2;
 constexpr unsigned kCouplingModel = 1;
 
 constexpr double kDcCutoffHz = 5.0;
+// Oversampling of the first, second and third valve stage and of the power stage in the
+// anti-aliased quality: the stages driven hardest need the most.
+constexpr int kOversampling[4] = {4, 8, 8, 16};
+// Block of the anti-aliased quality's convolvers: their latency.
+constexpr int kSmoothBlock = 64;
+
 // Inputs this small are silence; they must not feed denormals into the chain.
 constexpr double kSilence = 1e-12;
 // Far beyond any real signal (1 is full scale).
@@ -89,6 +97,16 @@ CDozizOvivEraZiza::CDozizOvivEraZiza ()
 	for (int k = 0; k < 2; ++k)
 		m_pCoupling[k] = std::make_unique<CCircuitFir> (
 		    Role::Coupling, m_nSampleRate, k, kCircuitTaps, kCircuitTaps, kCircuitPartition, 0);
+	for (auto& chain : m_Chain)
+		for (auto& channel : chain.channel)
+		{
+			for (auto& circuit : channel.circuit)
+				circuit = std::make_unique<CFadingConvolver> (kCircuitTaps / 2, kSmoothBlock);
+			channel.cabinet = std::make_unique<CFadingConvolver> (kCabinetTaps, kSmoothBlock);
+			for (int s = 0; s < 3; ++s)
+				channel.stage[s] = std::make_unique<COversampler> (kOversampling[s]);
+			channel.power = std::make_unique<COversampler> (kOversampling[3]);
+		}
 
 	buildControls ();
 
@@ -103,6 +121,8 @@ CDozizOvivEraZiza::~CDozizOvivEraZiza () = default;
 
 int CDozizOvivEraZiza::chainLatency () const
 {
+	if (m_bAntiAliased)
+		return smoothLatency ();
 	int latency = m_pCathode[0]->latency () + m_pGainNetwork[0]->latency () +
 	              m_pToneStack[0]->latency () + m_pCoupling[0]->latency ();
 	if (m_eCabSw == 0)
@@ -150,6 +170,7 @@ void CDozizOvivEraZiza::loadCabinets ()
 
 void CDozizOvivEraZiza::configureBlocks (bool bFirstTime)
 {
+	m_bAntiAliased = antiAliased ();
 	m_fPAPushRoot = std::sqrt (m_fPAPush);
 	for (auto& dc : m_pDcBlocker)
 		dc->setCutoff (kDcCutoffHz, m_nSampleRate);
@@ -193,6 +214,8 @@ void CDozizOvivEraZiza::configureBlocks (bool bFirstTime)
 		cabinet->setComponentGains (m_fVolFB, m_fVolLR, m_fVolCF);
 	}
 	m_fMeterValueINL = m_fMeterValueOUTL = m_fMeterValueINR = m_fMeterValueOUTR = 0.0f;
+	if (m_bAntiAliased)
+		configureSmooth ();
 	updateLatency ();
 }
 
@@ -228,6 +251,8 @@ void CDozizOvivEraZiza::clearHistories ()
 
 float CDozizOvivEraZiza::runChain (int k, double x)
 {
+	if (m_bAntiAliased)
+		return runAntiAliasedChain (k, x);
 	double y = x * double (m_fPush1 * m_fOverdrive);
 	m_pCathode[k]->processSample (y);
 	m_pTubeStage1[k]->process (m_pCathode[k]->output ());
@@ -280,6 +305,8 @@ bool CDozizOvivEraZiza::processFrame (const float* pIn, float* pOut, uint32_t uI
                                       uint32_t uOutChannels)
 {
 	smoothControls ();
+	if (m_bAntiAliased)
+		beginSmoothFrame ();
 
 	m_fMeterValueINL = float (double (m_fTrim) * 1.4 * pIn[0]);
 	float s = pIn[0];
@@ -287,7 +314,9 @@ bool CDozizOvivEraZiza::processFrame (const float* pIn, float* pOut, uint32_t uI
 		s = pIn[1];
 	else if (m_fStereoMono != 0 && m_fStereoMono != 1 && uInChannels != 1)
 		s = pIn[1];
-	pOut[0] = runChain (0, chainInput (s, m_fTrim));
+	// The anti-aliased chain ramps the trim itself.
+	const float fTrim = m_bAntiAliased ? 1.0f : m_fTrim;
+	pOut[0] = runChain (0, chainInput (s, fTrim));
 	m_fMeterValueOUTL = pOut[0];
 
 	if (uInChannels == 1)
@@ -302,7 +331,7 @@ bool CDozizOvivEraZiza::processFrame (const float* pIn, float* pOut, uint32_t uI
 		float r = pIn[0];
 		if (m_fStereoMono == 0 || (m_fStereoMono == 1 && m_fLeftRight == 1))
 			r = pIn[1];
-		pOut[1] = runChain (1, chainInput (r, m_fTrim));
+		pOut[1] = runChain (1, chainInput (r, fTrim));
 		m_fMeterValueOUTR = pOut[1];
 	}
 	return true;
@@ -310,6 +339,11 @@ bool CDozizOvivEraZiza::processFrame (const float* pIn, float* pOut, uint32_t uI
 
 bool CDozizOvivEraZiza::controlChanged (uint32_t uId)
 {
+	if (m_bAntiAliased)
+	{
+		smoothControlChanged (uId);
+		return true;
+	}
 	switch (uId)
 	{
 		case kIdGain:

@@ -11,6 +11,16 @@ enum IntOption : int
 	kOptionUpdateQueues = 5,     // non-zero turns on sample-accurate parameter update queues
 	kOptionQueueGranularity = 6, // frames between queued parameter updates
 	kOptionInfiniteTail = 7,     // 1 reports an infinite tail
+	kOptionQuality = 8,          // set by the host layer before prepare: a SoundQuality
+	kOptionRampFrames = 9,       // set by the host layer before a change: frames it takes to get
+	                             // there; 0 when the host did not say, -1 for a state or preset
+};
+
+// How the engine renders, chosen by the host layer for each processing set-up.
+enum SoundQuality : int
+{
+	kQualityAsSpecified = 0, // the chain as designed, at the host rate
+	kQualityAntiAliased = 1, // valve and power stages oversampled
 };
 
 // Slots of CPlugIn::m_fOptions.

@@ -3,6 +3,7 @@
 #include "host/CVSTMidiEventList.h"
 #include "host/CVSTParamUpdateQueue.h"
 #include "host/Parameters.h"
+#include "host/UserSettings.h"
 
 #include "engine/EngineFactory.h"
 
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace Rave2RAV3 {
 
@@ -110,6 +112,11 @@ tresult PLUGIN_API Processor::initialize (FUnknown* context)
 		m_pParamQueues = std::make_unique<std::unique_ptr<CVSTParamUpdateQueue>[]> (count);
 	addControlParameters (count);
 	addExtraParameters ();
+	m_pLanes.reset (new AutomationLane[count]);
+	m_nLanes = 0;
+	m_pHostValue.reset (new double[count]);
+	std::fill (m_pHostValue.get (), m_pHostValue.get () + count,
+	           std::numeric_limits<double>::quiet_NaN ());
 	m_pMailbox = std::make_unique<EngineCommandMailbox> (count);
 	m_pPending.reset (new EngineCommand[count + 2]);
 	m_pPendingSet.reset (new bool[count + 2]);
@@ -272,11 +279,24 @@ tresult PLUGIN_API Processor::setBusArrangements (SpeakerArrangement* inputs, in
 	return SingleComponentEffect::setBusArrangements (inputs, numIns, outputs, numOuts);
 }
 
-void Processor::prepareEngine (double sampleRate)
+void Processor::prepareEngine (double sampleRate, int32 processMode)
 {
+	// Bounces render at the best quality; live playing as the user chose, for every instance.
+	m_eLiveQuality = readLiveQuality ();
+	m_pPlugIn->m_nOptions[kOptionQuality] =
+	    processMode == kOffline ? kQualityAntiAliased : m_eLiveQuality;
 	m_pPlugIn->m_nSampleRate = static_cast<int> (sampleRate);
 	m_pPlugIn->prepare ();
 	publishLatency ();
+	// Crossfades in and out of bypass of 10 ms; before one in, the engine runs its delay and
+	// 15 ms more to forget what it heard before the bypass.
+	m_bSmooth = m_pPlugIn->m_nOptions[kOptionQuality] == kQualityAntiAliased;
+	m_dWetStep = 1.0 / (0.01 * sampleRate);
+	m_nWarmUpFrames = static_cast<int32> (m_uEngineLatency.load () + 0.015 * sampleRate);
+	m_bEngineStopped = m_bBypass.load (std::memory_order_relaxed);
+	m_dWet = m_bEngineStopped ? 0.0 : 1.0;
+	m_nWarmUp = 0;
+	m_bFresh = true;
 }
 
 tresult PLUGIN_API Processor::setupProcessing (ProcessSetup& setup)
@@ -287,7 +307,7 @@ tresult PLUGIN_API Processor::setupProcessing (ProcessSetup& setup)
 		return kResultFalse;
 	if (!m_pPlugIn)
 		createEngine (false);
-	prepareEngine (setup.sampleRate);
+	prepareEngine (setup.sampleRate, setup.processMode);
 	if (m_pPlugIn->m_bOutputOnly && setup.maxSamplesPerBlock > 0)
 		m_SilentInput.assign (2 * static_cast<size_t> (setup.maxSamplesPerBlock), 0.0f);
 	return SingleComponentEffect::setupProcessing (setup);
@@ -301,7 +321,7 @@ tresult PLUGIN_API Processor::setActive (TBool state)
 			createEngine (false);
 		// Writes queued while active belong to the engine before it is prepared again.
 		applyPendingCommands ();
-		prepareEngine (processSetup.sampleRate);
+		prepareEngine (processSetup.sampleRate, processSetup.processMode);
 		std::memset (m_pBypassDelay[0].get (), 0, kBypassDelaySize * sizeof (float));
 		std::memset (m_pBypassDelay[1].get (), 0, kBypassDelaySize * sizeof (float));
 	}

@@ -13,6 +13,7 @@
 
 #include "pluginterfaces/vst/ivstevents.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
+#include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/ivstunits.h"
 
 #include <atomic>
@@ -107,6 +108,12 @@ public:
 
 	Ferrowind::Engine::CPlugIn* getPlugIn () const { return m_pPlugIn.get (); }
 
+	// The sound quality for live playing, a choice of the user's that every instance shares.
+	Ferrowind::Engine::SoundQuality liveQuality () const { return m_eLiveQuality; }
+	// Stores the choice in the user's settings and asks the host to set processing up again, when
+	// it is read.
+	bool chooseLiveQuality (Ferrowind::Engine::SoundQuality quality);
+
 	static Steinberg::FUnknown* createInstance (void*);
 
 	OBJ_METHODS (Processor, Steinberg::Vst::SingleComponentEffect)
@@ -120,12 +127,14 @@ protected:
 	void addControlParameters (Steinberg::uint32 count);
 	void addExtraParameters ();
 	void addUnitsAndPresets ();
-	void prepareEngine (double sampleRate);
+	void prepareEngine (double sampleRate, Steinberg::int32 processMode);
 	void notifyLatencyIfChanged ();
 	void publishLatency ();
 
 	// Audio path helpers
 	bool applyParameterChanges (Steinberg::Vst::ProcessData& data);
+	void flushAutomation ();
+	void automate (Steinberg::int32 frame);
 	void applyControlChange (Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value);
 	void dispatchMidiEvent (const Steinberg::Vst::Event& event);
 	void writeMeters (Steinberg::Vst::ProcessData& data, bool silent);
@@ -133,7 +142,7 @@ protected:
 	void bypassBlock (Steinberg::Vst::ProcessData& data, Steinberg::int32 channels);
 	void runFrames (Steinberg::Vst::ProcessData& data, Steinberg::int32 channels,
 	                Ferrowind::Engine::HostTimeInfo& info,
-	                Ferrowind::Engine::HostExchangeMessage& message);
+	                Ferrowind::Engine::HostExchangeMessage& message, bool crossfade);
 	void runWholeBuffers (Steinberg::Vst::ProcessData& data, Steinberg::int32 channels);
 	bool auxiliaryBus (Steinberg::Vst::ProcessData& data, Steinberg::Vst::AudioBusBuffers*& bus);
 
@@ -183,16 +192,48 @@ protected:
 	// What the host last read (high half) and the latency a restart was last asked for since
 	// that read (low half), kept in one word: hosts may read and be told from different threads.
 	std::atomic<Steinberg::uint64> m_uLatencyBook {0};
+	Steinberg::Vst::ParamValue m_dLoadedPreset = 0; // the "Factory Presets" entry last applied
+	// As read at the last processing set-up.
+	Ferrowind::Engine::SoundQuality m_eLiveQuality = Ferrowind::Engine::kQualityAsSpecified;
 
 	// Audio thread only: the posted writes taken for one block, one per mailbox slot.
 	std::unique_ptr<EngineCommand[]> m_pPending;
 	std::unique_ptr<bool[]> m_pPendingSet;
+
+	// The anti-aliased quality follows every point of a block's automation, sample by sample:
+	// one lane per control moved in the block, and the last host value of each control.
+	struct AutomationLane
+	{
+		Steinberg::uint32 position;
+		Steinberg::Vst::IParamValueQueue* queue;
+		Steinberg::int32 points;
+		Steinberg::int32 next;      // the point the lane is heading for
+		Steinberg::int32 fromFrame; // the segment: from one point (or the block's start) ...
+		double fromValue;
+		Steinberg::int32 toFrame; // ... to the next
+		double toValue;
+		double applied;
+		bool list; // a list control steps at its points
+	};
+	std::unique_ptr<AutomationLane[]> m_pLanes;
+	Steinberg::int32 m_nLanes = 0;
+	std::unique_ptr<double[]> m_pHostValue; // NaN until the host has sent one
 
 	// Silence for an output-only engine on the whole-buffer path, sized by setupProcessing.
 	std::vector<float> m_SilentInput;
 
 	// Bypass keeps the track aligned: input delayed by the reported latency.
 	static constexpr Steinberg::uint32 kBypassDelaySize = 4096;
+	// The anti-aliased quality crossfades into and out of bypass: the weight of the engine's
+	// output, frames the engine still runs unheard before it fades in after a bypass, and whether
+	// it has stopped.
+	bool m_bSmooth = false;
+	double m_dWet = 1.0;
+	double m_dWetStep = 0.0;
+	Steinberg::int32 m_nWarmUp = 0;
+	Steinberg::int32 m_nWarmUpFrames = 0;
+	bool m_bEngineStopped = false;
+	bool m_bFresh = true; // nothing played since processing was set up: no fade needed
 	std::unique_ptr<float[]> m_pBypassDelay[2];
 	Steinberg::uint32 m_uBypassWrite = 0;
 };

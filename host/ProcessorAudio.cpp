@@ -72,7 +72,10 @@ tresult PLUGIN_API Processor::process (ProcessData& data)
 	    data.numInputs > 0 && data.inputs && channelsPresent (data.inputs[0], channels);
 	if (channels < 1 || channels > 2 || data.numSamples <= 0 || !haveOutput ||
 	    (!outputOnly && !haveInput) || data.symbolicSampleSize != kSample32 || !m_pMidiEventList)
+	{
+		flushAutomation ();
 		return kResultOk;
+	}
 
 	HostTimeInfo info {};
 	HostExchangeMessage message {};
@@ -92,7 +95,32 @@ tresult PLUGIN_API Processor::process (ProcessData& data)
 	}
 	message.uCount = 0xFFFFFFFF;
 
-	if (!outputOnly && m_bBypass.load (std::memory_order_relaxed))
+	const bool bypass = !outputOnly && m_bBypass.load (std::memory_order_relaxed);
+	bool crossfade = false;
+	if (m_bSmooth && !outputOnly)
+	{
+		// Before the first sound, bypass simply is as it is set.
+		if (m_bFresh)
+		{
+			m_bEngineStopped = bypass;
+			m_dWet = bypass ? 0.0 : 1.0;
+			m_bFresh = false;
+		}
+		if (!bypass && m_bEngineStopped)
+		{
+			m_bEngineStopped = false;
+			m_nWarmUp = m_nWarmUpFrames;
+		}
+		crossfade = bypass || m_dWet < 1.0;
+		if (bypass && m_bEngineStopped)
+		{
+			flushAutomation ();
+			bypassBlock (data, channels);
+			writeMeters (data, true);
+			return kResultOk;
+		}
+	}
+	else if (bypass)
 	{
 		bypassBlock (data, channels);
 		writeMeters (data, true);
@@ -102,11 +130,12 @@ tresult PLUGIN_API Processor::process (ProcessData& data)
 	m_pMidiEventList->setEventList (data.inputEvents);
 	if (m_pPlugIn->m_bProcessBuffers)
 	{
+		flushAutomation ();
 		runWholeBuffers (data, channels);
 		writeMeters (data, true);
 		return kResultOk;
 	}
-	runFrames (data, channels, info, message);
+	runFrames (data, channels, info, message, crossfade);
 	writeMeters (data, false);
 	return kResultOk;
 }
@@ -150,8 +179,12 @@ void Processor::runWholeBuffers (ProcessData& data, int32 channels)
 }
 
 void Processor::runFrames (ProcessData& data, int32 channels, HostTimeInfo& info,
-                           HostExchangeMessage& message)
+                           HostExchangeMessage& message, bool crossfade)
 {
+	const bool bypass = m_bBypass.load (std::memory_order_relaxed);
+	uint32 latency = m_uEngineLatency.load (std::memory_order_relaxed);
+	if (latency > kBypassDelaySize - 1)
+		latency = kBypassDelaySize - 1;
 	IEventList* events = data.inputEvents;
 	const int32 eventCount = events ? events->getEventCount () : 0;
 	int32 eventIndex = 0;
@@ -194,6 +227,8 @@ void Processor::runFrames (ProcessData& data, int32 channels, HostTimeInfo& info
 			haveEvent =
 			    eventIndex < eventCount && events->getEvent (eventIndex, event) == kResultOk;
 		}
+		if (m_nLanes > 0)
+			automate (i);
 		inFrame[0] = inFrame[1] = 0.0f;
 		outFrame[0] = outFrame[1] = 0.0f;
 		if (!outputOnly)
@@ -207,6 +242,22 @@ void Processor::runFrames (ProcessData& data, int32 channels, HostTimeInfo& info
 		}
 		m_pPlugIn->processFrame (inFrame, outFrame, static_cast<uint32> (channels),
 		                         static_cast<uint32> (channels));
+		if (crossfade)
+		{
+			// Between the engine and the input delayed as the engine delays it.
+			if (bypass)
+				m_dWet = std::max (0.0, m_dWet - m_dWetStep);
+			else if (m_nWarmUp > 0)
+				--m_nWarmUp;
+			else
+				m_dWet = std::min (1.0, m_dWet + m_dWetStep);
+			const uint32 written = (m_uBypassWrite - 1) & mask;
+			for (int32 c = 0; c < channels; ++c)
+			{
+				const float dry = m_pBypassDelay[c][(written - latency) & mask];
+				outFrame[c] = static_cast<float> (dry + m_dWet * (outFrame[c] - dry));
+			}
+		}
 		for (size_t m = 0; m < meters; ++m)
 		{
 			// NaN compares false and is left out.
@@ -221,6 +272,10 @@ void Processor::runFrames (ProcessData& data, int32 channels, HostTimeInfo& info
 		info.dSeconds = static_cast<double> (info.uSamplePosition) * secondsPerSample;
 		m_pPlugIn->hostExchange (kExchangeHostTime, &message);
 	}
+	// Faded out: the engine rests until the bypass ends.
+	if (crossfade && bypass && m_dWet == 0.0)
+		m_bEngineStopped = true;
+	flushAutomation ();
 }
 
 void Processor::bypassBlock (ProcessData& data, int32 channels)
@@ -270,6 +325,21 @@ bool Processor::applyParameterChanges (ProcessData& data)
 		applied = true;
 
 		const ParamID id = queue->getParameterId ();
+		if (m_bSmooth && m_pLanes && id < m_uControlCount && m_pPlugIn->m_Controls.get (id))
+		{
+			// Followed point by point while the block runs (automate).
+			AutomationLane& lane = m_pLanes[m_nLanes++];
+			const double before = m_pHostValue[id];
+			lane.position = id;
+			lane.queue = queue;
+			lane.points = points;
+			lane.next = 0;
+			lane.toFrame = -1;
+			lane.toValue = std::isnan (before) ? -1.0 : before;
+			lane.applied = lane.toValue;
+			lane.list = m_pPlugIn->m_Controls.get (id)->uDataType == kDataTypeUnsigned;
+			continue;
+		}
 		if (id < m_uControlCount && m_pPlugIn->m_Controls.get (id))
 		{
 			CEngineControl* r = m_pPlugIn->m_Controls.get (id);
@@ -289,6 +359,79 @@ bool Processor::applyParameterChanges (ProcessData& data)
 		applyControlChange (id, value);
 	}
 	return applied;
+}
+
+void Processor::automate (int32 frame)
+{
+	for (int32 k = 0; k < m_nLanes; ++k)
+	{
+		AutomationLane& lane = m_pLanes[k];
+		// Past the segment's end: the next one starts at its point.
+		while (frame > lane.toFrame && lane.next < lane.points)
+		{
+			int32 offset = 0;
+			ParamValue value = 0;
+			if (lane.queue->getPoint (lane.next++, offset, value) != kResultOk ||
+			    !std::isfinite (value))
+				continue;
+			lane.fromFrame = lane.toFrame;
+			lane.fromValue = lane.toValue;
+			lane.toFrame = std::max (offset, lane.toFrame + 1);
+			lane.toValue = value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
+			// Nothing known before the first point: it holds from the block's start.
+			if (lane.fromValue < 0.0)
+				lane.fromValue = lane.toValue;
+		}
+		if (lane.toValue < 0.0)
+			continue;
+		const int32 span = lane.toFrame - lane.fromFrame;
+		double v = lane.toValue;
+		int rampFrames = 0; // a step: the engine glides
+		if (frame < lane.toFrame && !lane.list)
+		{
+			v = lane.fromValue +
+			    (lane.toValue - lane.fromValue) * double (frame - lane.fromFrame) / double (span);
+			rampFrames = 1;
+		}
+		else if (frame < lane.toFrame)
+			v = lane.fromValue;
+		if (v == lane.applied)
+			continue;
+		if (span > 1 && !lane.list)
+			rampFrames = 1;
+		lane.applied = v;
+		const CEngineControl* r = m_pPlugIn->m_Controls.get (lane.position);
+		const TaperInfo taper {r->bLogTaper, r->bVoltOctaveTaper, r->fMin, r->fMax};
+		m_pPlugIn->m_nOptions[kOptionRampFrames] = rampFrames;
+		m_pPlugIn->setControlNormalized (lane.position, hostValueToFraction (taper, v), false);
+		m_pPlugIn->m_nOptions[kOptionRampFrames] = 0;
+	}
+}
+
+void Processor::flushAutomation ()
+{
+	// The block ends, or runs no frames: every control ends at its last point.
+	for (int32 k = 0; k < m_nLanes; ++k)
+	{
+		AutomationLane& lane = m_pLanes[k];
+		int32 offset = 0;
+		ParamValue value = 0;
+		if (lane.queue->getPoint (lane.points - 1, offset, value) == kResultOk &&
+		    std::isfinite (value))
+		{
+			value = value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
+			if (value != lane.applied)
+			{
+				const CEngineControl* r = m_pPlugIn->m_Controls.get (lane.position);
+				const TaperInfo taper {r->bLogTaper, r->bVoltOctaveTaper, r->fMin, r->fMax};
+				m_pPlugIn->setControlNormalized (lane.position, hostValueToFraction (taper, value),
+				                                 false);
+			}
+			m_pHostValue[lane.position] = value;
+		}
+		refreshShadow (lane.position);
+	}
+	m_nLanes = 0;
 }
 
 void Processor::applyControlChange (ParamID id, ParamValue v)

@@ -319,6 +319,9 @@ void Processor::submitEngineWrites (const EngineCommand* commands, uint32 count)
 
 void Processor::applyEngineCommand (const EngineCommand& command)
 {
+	// A state or a preset: every value jumps to another sound, not along a way.
+	const int hint = m_pPlugIn->m_nOptions[kOptionRampFrames];
+	m_pPlugIn->m_nOptions[kOptionRampFrames] = -1;
 	switch (command.kind)
 	{
 		case EngineCommand::kSetCooked:
@@ -330,6 +333,7 @@ void Processor::applyEngineCommand (const EngineCommand& command)
 		case EngineCommand::kJoystickX: m_pPlugIn->setJoystickX (command.value, true); break;
 		case EngineCommand::kJoystickY: m_pPlugIn->setJoystickY (command.value, true); break;
 	}
+	m_pPlugIn->m_nOptions[kOptionRampFrames] = hint;
 }
 
 bool Processor::storedValue (const EngineCommand& command, float& value) const

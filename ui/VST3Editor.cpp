@@ -53,6 +53,7 @@ bool VST3Editor::buildFrameContent ()
 		m_pFrame->setSize (size.getWidth (), size.getHeight ());
 	view->setViewSize (CRect (0, 0, size.getWidth (), size.getHeight ()), false);
 	m_pFrame->addView (view);
+	frameContentBuilt ();
 	return true;
 }
 

@@ -61,6 +61,8 @@ public:
 
 protected:
 	bool buildFrameContent ();
+	// After the template's views are in the frame, also when they are built again.
+	virtual void frameContentBuilt () {}
 	void recreateView ();
 
 	VST3EditorDelegate* m_pDelegate;

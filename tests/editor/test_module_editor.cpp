@@ -12,7 +12,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 extern "C" __attribute__ ((visibility ("default"), used)) const char* __lsan_default_suppressions ()
 {
@@ -128,6 +131,72 @@ TEST (ModuleEditor, OpensAtItsFixedSizeAndEditsReachTheHost)
 	EXPECT_EQ (host.eventHandlerCount (), 0);
 	view->setFrame (nullptr);
 	view->release ();
+}
+
+TEST (ModuleEditor, RightClickChoosesTheLiveQuality)
+{
+	ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "run under xvfb-run";
+	char folder[] = "/tmp/ferrowind-editor-XXXXXX";
+	ASSERT_TRUE (::mkdtemp (folder));
+	const char* saved = std::getenv ("XDG_CONFIG_HOME");
+	const std::string savedValue = saved ? saved : "";
+	::setenv ("XDG_CONFIG_HOME", folder, 1);
+	{
+		Amp amp;
+		ASSERT_TRUE (amp.plug);
+		CTestHost host (855, 325);
+		ASSERT_TRUE (host.isValid ());
+		IPlugView* view = amp.plug->controller ()->createView ("editor");
+		ASSERT_NE (view, nullptr);
+		view->setFrame (&host);
+		ASSERT_EQ (view->attached (reinterpret_cast<void*> (host.getWindow ()),
+		                           kPlatformTypeX11EmbedWindowID),
+		           kResultOk);
+		host.run (200);
+
+		// Over the artwork, away from any control: the menu opens at the pointer.
+		const int x = 420, y = 150;
+		ASSERT_EQ (std::system (("xdotool mousemove --sync " + std::to_string (x) + " " +
+		                         std::to_string (y) + " click 3")
+		                            .c_str ()),
+		           0);
+		host.run (300);
+		int width = 0, height = 0;
+		const auto pixels = host.screenshot (width, height);
+		if (const char* path = std::getenv ("FERROWIND_MENU_SCREENSHOT"))
+			host.savePNG (pixels, width, height, path);
+		const auto at = [&] (int px, int py) {
+			return pixels[size_t (py * width + px)] & 0xffffff;
+		};
+		// Two entries of 16 pixels below the pointer: the current one ("as specified", as no
+		// settings file says otherwise) highlighted, the other on the menu's dark ground.
+		EXPECT_EQ (at (x + 4, y + 2 + 8), 0xc88c28u);
+		EXPECT_EQ (at (x + 4, y + 2 + 16 + 8), 0x201e1cu);
+
+		amp.plug->handler ().clear ();
+		ASSERT_EQ (std::system (("xdotool mousemove --sync " + std::to_string (x + 20) + " " +
+		                         std::to_string (y + 2 + 16 + 8) + " click 1")
+		                            .c_str ()),
+		           0);
+		host.run (300);
+		std::ifstream file (std::string (folder) + "/ferrowind/settings");
+		std::string line;
+		std::getline (file, line);
+		EXPECT_EQ (line, "quality=anti-aliased");
+		bool restart = false;
+		for (int32 flags : amp.plug->handler ().restarts ())
+			restart |= (flags & kLatencyChanged) != 0;
+		EXPECT_TRUE (restart);
+
+		view->removed ();
+		view->setFrame (nullptr);
+		view->release ();
+	}
+	if (saved)
+		::setenv ("XDG_CONFIG_HOME", savedValue.c_str (), 1);
+	else
+		::unsetenv ("XDG_CONFIG_HOME");
+	std::filesystem::remove_all (folder);
 }
 
 TEST (ModuleEditor, SurvivesTheHostDestroyingItsWindowFirstAndKeepsItsSize)

@@ -8,6 +8,9 @@
 // and paste the printed lines over kInputs and kCases; in that mode hashes are printed, not
 // compared.
 //
+// The hashes are of the "as specified" quality. Realtime instances take their quality from the
+// user's settings file, so the suite points them at a settings file of its own that says so.
+//
 // One table serves every build type: -O0, -O2 and the address and undefined-behaviour sanitizer
 // builds give the same bits, and so do the kernels chosen at run time: ctest runs this once as
 // the processor allows (AVX2 where present) and once with FERROWIND_FORCE_SSE2=1.
@@ -24,9 +27,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <numbers>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace Ferrowind::Test {
@@ -210,11 +216,25 @@ double sweptValue (int control, double x)
 	}
 }
 
+// A settings folder of our own for the realtime instances; empty when it could not be made.
+std::string chooseAsSpecified ()
+{
+	char name[] = "/tmp/ferrowind-identity-XXXXXX";
+	if (!::mkdtemp (name))
+		return {};
+	const std::string folder = name;
+	std::filesystem::create_directories (folder + "/ferrowind");
+	std::ofstream (folder + "/ferrowind/settings") << "quality=as-specified\n";
+	::setenv ("XDG_CONFIG_HOME", folder.c_str (), 1);
+	return folder;
+}
+
 class BitIdentity : public ::testing::TestWithParam<Case>
 {
 public:
 	static void SetUpTestSuite ()
 	{
+		s_Settings = chooseAsSpecified ();
 		std::string error;
 		s_Module = Host::PluginModule::load (FERROWIND_BUNDLE_PATH, error).release ();
 		if (!s_Module)
@@ -224,6 +244,8 @@ public:
 	{
 		delete s_Module;
 		s_Module = nullptr;
+		if (!s_Settings.empty ())
+			std::filesystem::remove_all (s_Settings);
 		if (!s_Printed.empty ())
 		{
 			std::printf ("\n");
@@ -295,14 +317,17 @@ protected:
 
 	static Host::PluginModule* s_Module;
 	static std::vector<std::string> s_Printed;
+	static std::string s_Settings;
 };
 
 Host::PluginModule* BitIdentity::s_Module = nullptr;
 std::vector<std::string> BitIdentity::s_Printed;
+std::string BitIdentity::s_Settings;
 
 TEST_P (BitIdentity, OutputBitsAreUnchanged)
 {
 	ASSERT_TRUE (s_Module);
+	ASSERT_FALSE (s_Settings.empty ());
 	const Case& c = GetParam ();
 	const auto out = render (c);
 	ASSERT_EQ (out.size (), static_cast<size_t> (c.channels));

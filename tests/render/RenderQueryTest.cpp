@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace Ferrowind::Test {
@@ -56,6 +57,36 @@ std::vector<char> dumpState (TempDir& dir, std::vector<std::string> args, const 
 	EXPECT_EQ (r.code, 0) << r.err;
 	EXPECT_EQ (r.err, "");
 	return readBytes (dir.path (name));
+}
+
+TEST (RenderQuery, QualityStoresTheLivePlayingChoice)
+{
+	TempDir dir;
+	const char* saved = std::getenv ("XDG_CONFIG_HOME");
+	const std::string savedValue = saved ? saved : "";
+	::setenv ("XDG_CONFIG_HOME", dir.path ().c_str (), 1);
+	const std::string settings = dir.path ("ferrowind/settings");
+	for (const char* quality : {"anti-aliased", "as-specified"})
+	{
+		const auto r = runTool ({"--plugin", kPlugIn, "--quality", quality});
+		EXPECT_EQ (r.code, 0) << r.err;
+		EXPECT_EQ (r.out, std::string ("live playing: ") + quality + "\n");
+		const auto bytes = readBytes (settings);
+		EXPECT_EQ (std::string (bytes.begin (), bytes.end ()),
+		           std::string ("quality=") + quality + "\n");
+	}
+	// Only the two names; and it renders nothing.
+	EXPECT_EQ (runTool ({"--plugin", kPlugIn, "--quality", "best"}).code, 2);
+	EXPECT_EQ (runTool ({"--plugin", kPlugIn, "--quality", "anti-aliased", dir.path ("in.wav"),
+	                     dir.path ("out.wav")})
+	               .code,
+	           2);
+	const auto bytes = readBytes (settings);
+	EXPECT_EQ (std::string (bytes.begin (), bytes.end ()), "quality=as-specified\n");
+	if (saved)
+		::setenv ("XDG_CONFIG_HOME", savedValue.c_str (), 1);
+	else
+		::unsetenv ("XDG_CONFIG_HOME");
 }
 
 TEST (RenderQuery, ListParamsPrintsEveryParameterInHostOrder)

@@ -9,7 +9,12 @@
 #include "tools/render/PlugInLocator.h"
 #include "tools/render/PlugInReport.h"
 
+#include "sdk/hosting/PlugInstance.h"
 #include "sdk/hosting/PluginModule.h"
+
+#include "public.sdk/source/vst/hosting/hostclasses.h"
+#include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/vst/ivstmessage.h"
 
 #include <unistd.h>
 
@@ -100,6 +105,27 @@ void saveState (const std::string& path, const std::vector<char>& chunk)
 	writeFileAtomically (path, chunk);
 }
 
+// The plug-in keeps the choice in the user's settings; it takes it as a text message.
+void storeQuality (Host::PlugInstance& probe, const std::string& quality)
+{
+	using namespace Steinberg;
+	FUnknownPtr<Vst::IConnectionPoint> connection (probe.controller ());
+	tresult result = kNotImplemented;
+	if (connection)
+	{
+		IPtr<Vst::HostMessage> message (new Vst::HostMessage, false);
+		message->setMessageID ("TextMessage");
+		message->getAttributes ()->setString (
+		    "Text", UString128 (("ferrowind-quality=" + quality).c_str ()));
+		result = connection->notify (message);
+	}
+	if (result != kResultOk)
+		throw CRenderError (kExitPlugIn, "--quality " + quality +
+		                                     ": the plug-in could not store it (no settings "
+		                                     "folder, or a plug-in without the choice)");
+	std::printf ("live playing: %s\n", quality.c_str ());
+}
+
 int runQueries (const CRenderOptions& options, Host::PluginModule& module,
                 Host::PlugInstance& probe, CRenderer& renderer)
 {
@@ -118,6 +144,8 @@ int runQueries (const CRenderOptions& options, Host::PluginModule& module,
 			throw CRenderError (kExitPlugIn, module.binaryPath () + ": getState failed");
 		saveState (options.m_DumpState, chunk);
 	}
+	if (!options.m_Quality.empty ())
+		storeQuality (probe, options.m_Quality);
 	std::fflush (stdout);
 	return kExitOk;
 }

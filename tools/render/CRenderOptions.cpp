@@ -11,9 +11,9 @@ namespace Ferrowind::Render {
 
 namespace {
 
-const std::vector<std::string> kValueOptions = {"--plugin",     "--preset", "--set",  "--state",
-                                                "--save-state", "--block",  "--tail", "--format",
-                                                "--dump-state", "--out-dir"};
+const std::vector<std::string> kValueOptions = {"--plugin",     "--preset",  "--set",    "--state",
+                                                "--save-state", "--block",   "--tail",   "--format",
+                                                "--dump-state", "--out-dir", "--quality"};
 const std::vector<std::string> kFlagOptions = {"--no-latency-trim",
                                                "--list-params",
                                                "--list-presets",
@@ -106,6 +106,10 @@ const char* CRenderOptions::usage ()
 	       "  --info               print factory and class information\n"
 	       "  --dump-state FILE    write the state chunk of a fresh instance (after "
 	       "--preset/--set) and exit\n"
+	       "  --quality as-specified|anti-aliased\n"
+	       "                       store the sound quality the plug-in plays live with (a choice\n"
+	       "                       of the user's, for every instance) and exit; renders are\n"
+	       "                       always anti-aliased\n"
 	       "  -q, --quiet          no progress output\n"
 	       "exit codes: 2 usage, 3 input or output file, 4 plug-in\n";
 }
@@ -171,6 +175,12 @@ CRenderOptions CRenderOptions::parse (int argc, const char* const* argv)
 			setOnce (options.m_DumpState, arg, value);
 		else if (arg == "--out-dir")
 			setOnce (options.m_OutDir, arg, value);
+		else if (arg == "--quality")
+		{
+			if (value != "as-specified" && value != "anti-aliased")
+				fail ("--quality " + value + ": expected as-specified or anti-aliased");
+			setOnce (options.m_Quality, arg, value);
+		}
 		else if (arg == "--block")
 			options.m_nBlock = parseBlock (value);
 		else if (arg == "--tail")
@@ -197,10 +207,11 @@ CRenderOptions CRenderOptions::parse (int argc, const char* const* argv)
 	{
 		if (!options.m_Files.empty ())
 			fail ("unexpected file " + options.m_Files.front () +
-			      ": --list-params, --list-presets, --info and --dump-state render nothing");
+			      ": --list-params, --list-presets, --info, --dump-state and --quality render "
+			      "nothing");
 		if (options.batch ())
-			fail (
-			    "--out-dir does not go with --list-params, --list-presets, --info or --dump-state");
+			fail ("--out-dir does not go with --list-params, --list-presets, --info, --dump-state "
+			      "or --quality");
 		if (!options.m_SaveState.empty ())
 			fail ("--save-state writes the state after a render; without one, use --dump-state");
 		return options;

@@ -31,7 +31,8 @@ public:
 	// True when the run only answers a question about the plug-in and renders nothing.
 	bool queryOnly () const
 	{
-		return m_bListParams || m_bListPresets || m_bInfo || !m_DumpState.empty ();
+		return m_bListParams || m_bListPresets || m_bInfo || !m_DumpState.empty () ||
+		       !m_Quality.empty ();
 	}
 	bool batch () const { return !m_OutDir.empty (); }
 
@@ -42,6 +43,7 @@ public:
 	std::string m_SaveState;
 	std::string m_DumpState;
 	std::string m_OutDir;
+	std::string m_Quality; // "as-specified" or "anti-aliased": the live-playing choice to store
 	int m_nBlock = 512;
 	std::optional<double> m_TailSeconds;
 	bool m_bLatencyTrim = true;

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The sound figures (aliasing, switch transients, sweep sidebands, automation) of both modes of the
+# built module beside guitarix's amplifier and cabinet (Debian's guitarix-lv2), as a Markdown table
+# for the README's "How it sounds". Installs guitarix and lilv if missing; about a minute of CPU.
+# Usage: scripts/sound-report.sh [build folder, default build] [--no-peer]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build
+if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
+  build=$1
+  shift
+fi
+
+bash scripts/setup.sh
+
+peers=(guitarix-lv2 liblilv-dev lv2-dev)
+missing=()
+for p in "${peers[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+if ((${#missing[@]})); then
+  echo "sound-report: installing ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ -f "$build/CMakeCache.txt" ]; then
+  cmake "$build" >/dev/null
+else
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g1" -DCMAKE_C_FLAGS_RELEASE="-O2" >/dev/null
+fi
+cmake --build "$build" --target ferrowind-sound-report -j 2
+"$build/bench/sound/ferrowind-sound-report" "$@"

@@ -1,0 +1,100 @@
+#include "tests/sound/OurSubject.h"
+
+#include "sdk/hosting/PlugInstance.h"
+#include "sdk/hosting/PluginModule.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <unistd.h>
+
+namespace Ferrowind::Sound {
+
+namespace {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+class COurSubject : public CSoundSubject
+{
+public:
+	COurSubject (std::shared_ptr<Host::PluginModule> module,
+	             std::unique_ptr<Host::PlugInstance> plug)
+	: m_pModule (std::move (module)), m_pPlug (std::move (plug))
+	{}
+
+	bool set (const std::string& control, double normalized, int offset) override
+	{
+		auto known = m_Ids.find (control);
+		if (known == m_Ids.end ())
+			known = m_Ids.emplace (control, m_pPlug->findParameter (control)).first;
+		if (known->second < 0)
+			return false;
+		const auto id = static_cast<ParamID> (known->second);
+		if (control == "Factory Presets")
+			return m_pPlug->controller ()->setParamNormalized (id, normalized) == kResultOk;
+		int32 index = 0;
+		IParamValueQueue* queue = m_pPlug->inputChanges ().addParameterData (id, index);
+		return queue && queue->addPoint (offset, normalized, index) == kResultOk;
+	}
+
+	void process (const float* in, float* out, int frames) override
+	{
+		const float* ins[1] = {in};
+		float* outs[1] = {out};
+		m_pPlug->process (ins, outs, frames);
+	}
+
+private:
+	std::shared_ptr<Host::PluginModule> m_pModule;
+	std::unique_ptr<Host::PlugInstance> m_pPlug;
+	std::map<std::string, int64> m_Ids;
+};
+
+// Realtime instances read the user's settings when processing is set up: point them at a file
+// that chooses "as specified", for the life of the process.
+void chooseAsSpecified ()
+{
+	// Plain storage: the folder is removed at exit, after static objects may be gone.
+	static char folder[64] = {};
+	if (folder[0] == 0)
+	{
+		std::strcpy (folder, "/tmp/ferrowind-sound-XXXXXX");
+		if (!::mkdtemp (folder))
+		{
+			folder[0] = 0;
+			return;
+		}
+		std::filesystem::create_directories (std::string (folder) + "/ferrowind");
+		std::ofstream (std::string (folder) + "/ferrowind/settings") << "quality=as-specified\n";
+		std::atexit ([] {
+			std::error_code error;
+			std::filesystem::remove_all (folder, error);
+		});
+	}
+	::setenv ("XDG_CONFIG_HOME", folder, 1);
+}
+
+} // namespace
+
+SubjectFactory ourSubjects (const std::string& path, Quality quality)
+{
+	if (quality == Quality::AsSpecified)
+		chooseAsSpecified ();
+	const int32 processMode = quality == Quality::AsSpecified ? kRealtime : kOffline;
+	std::string error;
+	std::shared_ptr<Host::PluginModule> module = Host::PluginModule::load (path, error);
+	return [module, processMode] (double rate, int block) -> std::unique_ptr<CSoundSubject> {
+		if (!module)
+			return nullptr;
+		std::string error;
+		auto plug = Host::PlugInstance::create (module->factory (), error);
+		if (!plug || !plug->start (rate, block, 1, processMode))
+			return nullptr;
+		return std::make_unique<COurSubject> (module, std::move (plug));
+	};
+}
+
+} // namespace Ferrowind::Sound

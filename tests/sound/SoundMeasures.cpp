@@ -1,0 +1,278 @@
+#include "tests/sound/SoundMeasures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+namespace Ferrowind::Sound {
+
+namespace {
+
+using Complex = std::complex<double>;
+
+// In place, radix 2, forward; n a power of two.
+void fft (std::vector<Complex>& x)
+{
+	const size_t n = x.size ();
+	for (size_t i = 1, j = 0; i < n; ++i)
+	{
+		size_t bit = n >> 1;
+		for (; j & bit; bit >>= 1)
+			j ^= bit;
+		j ^= bit;
+		if (i < j)
+			std::swap (x[i], x[j]);
+	}
+	for (size_t len = 2; len <= n; len <<= 1)
+	{
+		const double angle = -2 * std::numbers::pi / double (len);
+		std::vector<Complex> twiddle (len / 2);
+		for (size_t k = 0; k < len / 2; ++k)
+			twiddle[k] = std::polar (1.0, angle * double (k));
+		for (size_t i = 0; i < n; i += len)
+			for (size_t k = 0; k < len / 2; ++k)
+			{
+				const Complex w = twiddle[k];
+				const Complex u = x[i + k];
+				const Complex v = x[i + k + len / 2] * w;
+				x[i + k] = u + v;
+				x[i + k + len / 2] = u - v;
+			}
+	}
+}
+
+double besselI0 (double x)
+{
+	double sum = 1, term = 1;
+	for (int k = 1; k < 200 && term > 1e-17 * sum; ++k)
+	{
+		const double f = x / (2.0 * k);
+		term *= f * f;
+		sum += term;
+	}
+	return sum;
+}
+
+std::vector<double> kaiser (size_t n, double beta)
+{
+	std::vector<double> w (n);
+	const double norm = besselI0 (beta);
+	for (size_t i = 0; i < n; ++i)
+	{
+		const double r = 2.0 * double (i) / double (n - 1) - 1.0;
+		w[i] = besselI0 (beta * std::sqrt (std::max (0.0, 1.0 - r * r))) / norm;
+	}
+	return w;
+}
+
+std::vector<double> hann (size_t n)
+{
+	std::vector<double> w (n);
+	for (size_t i = 0; i < n; ++i)
+		w[i] = 0.5 - 0.5 * std::cos (2 * std::numbers::pi * double (i) / double (n));
+	return w;
+}
+
+// |X[k]|^2 for k = 0..n/2 of s[from..from + n) under the window.
+std::vector<double> powerSpectrum (const Signal& s, size_t from, const std::vector<double>& window)
+{
+	const size_t n = window.size ();
+	std::vector<Complex> x (n);
+	for (size_t i = 0; i < n; ++i)
+		x[i] = from + i < s.size () ? window[i] * double (s[from + i]) : 0.0;
+	fft (x);
+	std::vector<double> p (n / 2 + 1);
+	for (size_t k = 0; k <= n / 2; ++k)
+		p[k] = std::norm (x[k]);
+	return p;
+}
+
+double energy (const Signal& s, size_t from, size_t n)
+{
+	double e = 0;
+	for (size_t i = from; i < from + n && i < s.size (); ++i)
+		e += double (s[i]) * s[i];
+	return e;
+}
+
+} // namespace
+
+double toDb (double ratio) { return ratio > 0 ? 10.0 * std::log10 (ratio) : -200.0; }
+
+Signal sine (double hz, double rate, int frames, double level)
+{
+	Signal s (static_cast<size_t> (frames));
+	for (size_t i = 0; i < s.size (); ++i)
+		s[i] =
+		    static_cast<float> (level * std::sin (2 * std::numbers::pi * hz * double (i) / rate));
+	return s;
+}
+
+Signal guitarPhrase (double rate, double seconds)
+{
+	Signal s (static_cast<size_t> (seconds * rate));
+	// MIDI notes: an E minor line, then chords, over and over.
+	const int phrase[][3] = {{40, 0, 0},   {47, 0, 0},   {52, 0, 0},   {55, 0, 0},
+	                         {40, 47, 52}, {45, 52, 57}, {43, 50, 55}, {64, 67, 71}};
+	std::vector<double> mix (s.size ());
+	const auto step = static_cast<size_t> (0.5 * rate);
+	for (size_t start = 0, n = 0; start < s.size (); start += step, ++n)
+		for (int note : phrase[n % std::size (phrase)])
+		{
+			if (note == 0)
+				continue;
+			const double f0 = 440.0 * std::pow (2.0, (note - 69) / 12.0);
+			for (int h = 1; h * f0 < 0.45 * rate && h <= 40; ++h)
+			{
+				// Brighter partials die sooner, as on a string.
+				const double a = 1.0 / h, decay = 2.0 + 0.4 * h;
+				const double phase = 0.7 * h * h;
+				for (size_t i = start; i < std::min (s.size (), start + 3 * step); ++i)
+				{
+					const double t = double (i - start) / rate;
+					mix[i] += a * std::exp (-decay * t) *
+					          std::sin (2 * std::numbers::pi * h * f0 * t + phase);
+				}
+			}
+		}
+	double peak = 0;
+	for (double v : mix)
+		peak = std::max (peak, std::fabs (v));
+	for (size_t i = 0; i < s.size (); ++i)
+		s[i] = static_cast<float> (mix[i] * kMinus12dBFS / peak);
+	return s;
+}
+
+std::vector<double> thirdOctaveLevels (const Signal& s, double rate, size_t from)
+{
+	constexpr size_t kFrame = 8192;
+	const auto window = hann (kFrame);
+	std::vector<double> power (kFrame / 2 + 1, 0.0);
+	for (size_t at = from; at + kFrame <= s.size (); at += kFrame / 2)
+	{
+		const auto p = powerSpectrum (s, at, window);
+		for (size_t k = 0; k < p.size (); ++k)
+			power[k] += p[k];
+	}
+	std::vector<double> levels;
+	for (int band = -14; band <= 10; ++band) // 40 Hz .. 10 kHz around 1 kHz
+	{
+		const double centre = 1000.0 * std::pow (2.0, band / 3.0);
+		const double lo = centre * std::pow (2.0, -1.0 / 6.0),
+		             hi = centre * std::pow (2.0, 1.0 / 6.0);
+		double sum = 0;
+		for (size_t k = 0; k < power.size (); ++k)
+		{
+			const double hz = double (k) * rate / double (kFrame);
+			if (hz >= lo && hz < hi)
+				sum += power[k];
+		}
+		levels.push_back (10.0 * std::log10 (sum + 1e-30));
+	}
+	return levels;
+}
+
+double offHarmonicDb (const Signal& s, double rate, double f0, size_t from, size_t length,
+                      double bandHz)
+{
+	const auto p = powerSpectrum (s, from, kaiser (length, 20.0));
+	const double binHz = rate / double (length);
+	// The window's main lobe is +-6.4 bins wide at this beta.
+	const double band = std::max (bandHz, 8.0 * binHz);
+	double harmonic = 0, other = 0;
+	for (size_t k = 0; k < p.size (); ++k)
+	{
+		const double hz = double (k) * binHz;
+		if (hz < 20.0)
+			continue;
+		const double h = std::max (1.0, std::round (hz / f0));
+		if (std::fabs (hz - h * f0) <= band)
+			harmonic += p[k];
+		else
+			other += p[k];
+	}
+	return toDb (other / harmonic);
+}
+
+Transient switchTransient (const Signal& switched, const Signal& a, const Signal& b, double rate,
+                           size_t at)
+{
+	Transient t;
+	constexpr size_t kFrame = 1024, kHop = 128;
+	const auto window = hann (kFrame);
+	const size_t end = std::min (switched.size (), at + static_cast<size_t> (0.2 * rate));
+
+	// What an ideal switch may hold besides either steady state: a plain 5 ms crossfade from a to
+	// b, starting anywhere in the 45 ms after the change.
+	std::vector<Signal> ideal;
+	const auto fade = static_cast<size_t> (0.005 * rate);
+	for (double ms = 0; ms <= 45.0; ms += 2.5)
+		ideal.push_back (crossfade (a, b, at + static_cast<size_t> (ms * 0.001 * rate), fade));
+
+	for (size_t from = at >= kFrame ? at - kFrame : 0; from + kFrame <= end; from += kHop)
+	{
+		const auto ps = powerSpectrum (switched, from, window);
+		const auto pa = powerSpectrum (a, from, window);
+		const auto pb = powerSpectrum (b, from, window);
+		std::vector<double> allowed (ps.size ());
+		double steady = 0;
+		for (size_t k = 0; k < ps.size (); ++k)
+		{
+			allowed[k] = std::max (pa[k], pb[k]);
+			steady += allowed[k];
+		}
+		for (const auto& c : ideal)
+		{
+			const auto pc = powerSpectrum (c, from, window);
+			for (size_t k = 0; k < ps.size (); ++k)
+				allowed[k] = std::max (allowed[k], pc[k]);
+		}
+		double excess = 0;
+		for (size_t k = 0; k < ps.size (); ++k)
+			excess += std::max (0.0, ps[k] - allowed[k]);
+		t.excessDb = std::max (t.excessDb, toDb (excess / steady));
+	}
+
+	// Settling and loudness in windows of about 5 ms.
+	constexpr size_t kWindow = 256, kStep = 64;
+	const size_t last = std::min (switched.size (), at + static_cast<size_t> (0.3 * rate));
+	size_t settled = at;
+	for (size_t from = at; from + kWindow <= last; from += kStep)
+	{
+		double residual = 0;
+		for (size_t i = from; i < from + kWindow; ++i)
+		{
+			const double d = double (switched[i]) - b[i];
+			residual += d * d;
+		}
+		const double eb = energy (b, from, kWindow);
+		if (toDb (residual / eb) > -40.0)
+			settled = from + kWindow;
+		if (from + kWindow <= end)
+		{
+			const double louder = std::max (energy (a, from, kWindow), eb);
+			t.overshootDb =
+			    std::max (t.overshootDb, toDb (energy (switched, from, kWindow) / louder));
+		}
+	}
+	t.settleMs = 1000.0 * double (settled - at) / rate;
+	return t;
+}
+
+Signal crossfade (const Signal& a, const Signal& b, size_t at, size_t fadeSamples)
+{
+	Signal s (a.size ());
+	for (size_t i = 0; i < s.size (); ++i)
+	{
+		double g = 1;
+		if (i >= at + fadeSamples)
+			g = 0;
+		else if (i >= at)
+			g = 1.0 - double (i - at) / double (fadeSamples);
+		s[i] = static_cast<float> (g * a[i] + (1 - g) * b[i]);
+	}
+	return s;
+}
+
+} // namespace Ferrowind::Sound

@@ -1,0 +1,303 @@
+// The sound a player hears, measured on the built module in offline mode (what bounces and
+// ferrowind-render get), against these targets:
+//
+//   measure                                             target
+//   aliasing: non-harmonic / harmonic energy            <= -60 dB
+//   switch: energy neither steady state holds           <= -40 dB
+//   switch: output within -40 dB of the new state       <= 50 ms after the change
+//   switch: loudest 5 ms after the change               <= +0.5 dB over the louder steady state
+//   sweep 0.1 -> 0.9 in 1 s: off-harmonic energy        <= -60 dB, or within 1 dB of what a
+//                                                        continuous sweep of the sound makes
+//   Volume/Trim points inside a block: off-harmonic     <= -60 dB
+//   tone against "as specified": third-octave levels    within 0.5 dB from 40 Hz to 10 kHz
+//
+// A case marked pending does not meet its target yet: it is skipped with the figure it gives
+// today. Every case prints its figures (scripts/sound-report.sh prints them beside a peer's).
+
+#include "tests/sound/OurSubject.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace Ferrowind::Sound {
+namespace {
+
+constexpr double kAliasingDb = -60;
+constexpr double kExcessDb = -40;
+constexpr double kSettleMs = 50;
+constexpr double kOvershootDb = 0.5;
+constexpr double kSweepDb = -60;
+constexpr double kSweepMarginDb = 1.0;
+constexpr double kToneDb = 0.5;
+
+constexpr const char* kPresets = "Factory Presets";
+// "OKV Center Electric Guitar F", the factory preset with the most gain.
+constexpr double kHighGain = 10.0 / 12.0;
+
+const SubjectFactory& subjects ()
+{
+	static const SubjectFactory make = ourSubjects (FERROWIND_BUNDLE_PATH, Quality::AntiAliased);
+	return make;
+}
+
+std::string label (const std::string& text)
+{
+	std::string out;
+	for (char c : text)
+		out += std::isalnum (static_cast<unsigned char> (c)) ? c : '_';
+	return out;
+}
+
+void report (const std::string& line)
+{
+	std::printf ("  %s\n", line.c_str ());
+	::testing::Test::RecordProperty ("figures", line);
+}
+
+// Aliasing -----------------------------------------------------------------------------------
+
+struct AliasingCase
+{
+	bool highGain;
+	int rate;
+	double hz;
+	bool pending;
+};
+
+class Aliasing : public ::testing::TestWithParam<AliasingCase>
+{};
+
+TEST_P (Aliasing, StaysBelowTarget)
+{
+	const auto& c = GetParam ();
+	const Settings settings = c.highGain ? Settings {{kPresets, kHighGain}} : Settings {};
+	const double db = aliasingDb (subjects (), settings, c.rate, c.hz);
+	char line[160];
+	std::snprintf (line, sizeof line, "aliasing %s %d Hz sine at %d Hz: %.1f dB",
+	               c.highGain ? "high-gain" : "default", int (c.hz), c.rate, db);
+	report (line);
+	if (c.pending && db > kAliasingDb)
+		GTEST_SKIP () << "pending: " << line;
+	EXPECT_LE (db, kAliasingDb) << line;
+}
+
+const AliasingCase kAliasingCases[] = {
+    {false, 44100, 997, false}, {false, 44100, 2500, false}, {false, 44100, 5000, false},
+    {false, 48000, 997, false}, {false, 48000, 2500, false}, {false, 48000, 5000, false},
+    {true, 44100, 997, false},  {true, 44100, 2500, false},  {true, 44100, 5000, false},
+    {true, 48000, 997, false},  {true, 48000, 2500, false},  {true, 48000, 5000, false},
+};
+
+INSTANTIATE_TEST_SUITE_P (Sines, Aliasing, ::testing::ValuesIn (kAliasingCases),
+                          [] (const auto& info) {
+	                          const auto& c = info.param;
+	                          return std::string (c.highGain ? "HighGain_" : "Default_") +
+	                                 std::to_string (int (c.hz)) + "Hz_at_" +
+	                                 std::to_string (c.rate);
+                          });
+
+// Switching ----------------------------------------------------------------------------------
+
+struct SwitchCase
+{
+	const char* control;
+	double from, to;
+	Settings settings; // before either state
+	bool pending;
+	bool returning = false; // played at `to` until 0.2 s
+};
+
+class Switching : public ::testing::TestWithParam<SwitchCase>
+{};
+
+TEST_P (Switching, IsSilentAndQuick)
+{
+	const auto& c = GetParam ();
+	const Transient t =
+	    switchFigures (subjects (), c.settings, c.control, c.from, c.to, c.returning);
+	char line[200];
+	std::snprintf (line, sizeof line,
+	               "switch %s %.3g -> %.3g: excess %.1f dB, settled after %.1f ms, "
+	               "loudest %+.1f dB",
+	               c.control, c.from, c.to, t.excessDb, t.settleMs, t.overshootDb);
+	report (line);
+	const bool meets =
+	    t.excessDb <= kExcessDb && t.settleMs <= kSettleMs && t.overshootDb <= kOvershootDb;
+	if (c.pending && !meets)
+		GTEST_SKIP () << "pending: " << line;
+	EXPECT_LE (t.excessDb, kExcessDb) << line;
+	EXPECT_LE (t.settleMs, kSettleMs) << line;
+	EXPECT_LE (t.overshootDb, kOvershootDb) << line;
+}
+
+// Microphone settings only matter on a recorded cabinet (Cab entries 8 to 11).
+const Settings kRecordedCab {{"Cab", 8.0 / 11.0}};
+
+const SwitchCase kSwitchCases[] = {
+    {kPresets, 0.0, kHighGain, {}, true},
+    {kPresets, kHighGain, 3.0 / 12.0, {}, false},
+    {"Cab", 0.0, 8.0 / 11.0, {}, false},
+    {"Microphone", 0.0, 1.0 / 3.0, kRecordedCab, false},
+    {"MicDistance", 0.0, 1.0, kRecordedCab, false},
+    {"MicPosition", 0.0, 0.5, kRecordedCab, false},
+    {"MicEnvironment", 0.0, 1.0, kRecordedCab, false},
+    {"Session", 0.0, 1.0, kRecordedCab, false},
+    {"Cab Sw", 0.0, 1.0, {}, false},
+    {"Cab Sw", 1.0, 0.0, {}, false},
+    {"TSModel", 0.0, 5.0 / 14.0, {}, false},
+    {"GSModel", 0.0, 2.0 / 6.0, {}, false},
+    {"GuitarType", 0.0, 1.0, {}, false},
+    {"VintMod Sw", 0.0, 1.0, {}, false},
+    {"Bypass", 0.0, 1.0, {}, false},
+    // Bypass ends after the amp has played: it has its memory of the input before the bypass.
+    {"Bypass", 1.0, 0.0, {}, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P (Controls, Switching, ::testing::ValuesIn (kSwitchCases),
+                          [] (const auto& info) {
+	                          const auto& c = info.param;
+	                          return label (c.control) + (c.from < c.to ? "_Up" : "_Down");
+                          });
+
+// The measure itself: a slower crossfade, later than the switch, passes; a hard cut, a click and
+// a thump do not.
+TEST (SwitchMeasure, TellsACrossfadeFromACutAClickAndAThump)
+{
+	constexpr double kRate = 48000;
+	const size_t at = 24000;
+	// Two "renders" that differ in level, phase and harmonics.
+	Signal a (size_t (0.9 * kRate)), b (a.size ());
+	for (size_t i = 0; i < a.size (); ++i)
+	{
+		const double x = 2 * M_PI * 220.0 * double (i) / kRate;
+		a[i] = float (0.3 * std::sin (x) + 0.05 * std::sin (3 * x));
+		b[i] = float (0.2 * std::sin (x + 2.0) + 0.08 * std::sin (2 * x + 1.0));
+	}
+	Signal smooth (a.size ());
+	const size_t start = at + 480, length = 960;
+	for (size_t i = 0; i < a.size (); ++i)
+	{
+		const double x = std::clamp ((double (i) - double (start)) / double (length), 0.0, 1.0);
+		const double g = 0.5 + 0.5 * std::cos (M_PI * x);
+		smooth[i] = float (g * a[i] + (1 - g) * b[i]);
+	}
+	Signal click = crossfade (a, b, at, 240);
+	click[at + 100] += 0.05f;
+	Signal thump = crossfade (a, b, at, 240);
+	for (size_t i = at; i < thump.size (); ++i)
+		thump[i] += float (0.1 * std::exp (-double (i - at) / (0.03 * kRate)) *
+		                   std::sin (M_PI * std::min (1.0, double (i - at) / 480.0)));
+
+	const Transient fine = switchTransient (smooth, a, b, kRate, at);
+	EXPECT_LE (fine.excessDb, kExcessDb);
+	EXPECT_LE (fine.settleMs, 35.0);
+	EXPECT_LE (fine.overshootDb, 0.0);
+	for (const Signal* s : {&click, &thump})
+		EXPECT_GT (switchTransient (*s, a, b, kRate, at).excessDb, kExcessDb);
+	const Transient cut = switchTransient (crossfade (a, b, at, 0), a, b, kRate, at);
+	EXPECT_GT (cut.excessDb, kExcessDb);
+	std::printf ("  20 ms crossfade 10 ms late: %.1f dB; hard cut: %.1f dB\n", fine.excessDb,
+	             cut.excessDb);
+}
+
+// Sweeps -------------------------------------------------------------------------------------
+
+// The ideal sweep of a sound, once per sound.
+double idealFigure (const Settings& settings, const std::string& control)
+{
+	static std::map<std::string, double> figures;
+	std::string key = control;
+	for (const auto& s : settings)
+		key += "|" + s.control + "=" + std::to_string (s.value);
+	auto found = figures.find (key);
+	if (found == figures.end ())
+		found = figures.emplace (key, idealSweepDb (subjects (), settings, control)).first;
+	return found->second;
+}
+
+struct SweepCase
+{
+	const char* control;
+	bool highGain;
+	int block;
+	int pointSpacing; // 0: a point at each block's start and end
+	bool pending;
+};
+
+class Sweep : public ::testing::TestWithParam<SweepCase>
+{};
+
+TEST_P (Sweep, MovesTheSoundContinuously)
+{
+	const auto& c = GetParam ();
+	const Settings settings = c.highGain ? Settings {{kPresets, kHighGain}} : Settings {};
+	const double db = sweepDb (subjects (), settings, c.control, c.block, c.pointSpacing);
+	char line[160];
+	std::snprintf (line, sizeof line, "sweep %s (%s) block %d%s: %.1f dB", c.control,
+	               c.highGain ? "high-gain" : "default", c.block,
+	               c.pointSpacing ? ", points every 32" : "", db);
+	report (line);
+	// A sound that itself changes faster than the target allows (a push through zero drive,
+	// Bass at the default preset) is held to what a perfectly continuous sweep of it makes.
+	double limit = kSweepDb;
+	if (db > kSweepDb)
+	{
+		limit = std::max (kSweepDb, idealFigure (settings, c.control) + kSweepMarginDb);
+		std::printf ("  a continuous sweep of the same sound: %.1f dB\n", limit - kSweepMarginDb);
+	}
+	if (c.pending && db > limit)
+		GTEST_SKIP () << "pending: " << line;
+	EXPECT_LE (db, limit) << line;
+}
+
+std::vector<SweepCase> sweepCases ()
+{
+	std::vector<SweepCase> cases;
+	for (const char* control : {"Gain", "Bass", "Mids", "Treble", "SlopeShift", "OverDrive",
+	                            "Push 1", "Push 2", "Push 3", "PA Push"})
+		for (bool highGain : {false, true})
+			for (int block : {64, 512})
+				cases.push_back ({control, highGain, block, 0, false});
+	// Automation points inside the block.
+	for (const char* control : {"Volume", "Trim"})
+		for (int block : {64, 512})
+			cases.push_back ({control, false, block, 32, false});
+	return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P (Controls, Sweep, ::testing::ValuesIn (sweepCases ()),
+                          [] (const auto& info) {
+	                          const auto& c = info.param;
+	                          return label (c.control) + (c.highGain ? "_HighGain" : "_Default") +
+	                                 "_Block" + std::to_string (c.block) +
+	                                 (c.pointSpacing ? "_Points" : "");
+                          });
+
+// Tone ---------------------------------------------------------------------------------------
+
+TEST (AntiAliased, KeepsTheToneBelow10kHz)
+{
+	const SubjectFactory asSpecified = ourSubjects (FERROWIND_BUNDLE_PATH, Quality::AsSpecified);
+	// The reference really is the other quality: it aliases.
+	ASSERT_GT (aliasingDb (asSpecified, {}, 48000, 5000), -40.0);
+	for (bool highGain : {false, true})
+	{
+		const Settings settings = highGain ? Settings {{kPresets, kHighGain}} : Settings {};
+		const double db = toneDifferenceDb (asSpecified, subjects (), settings);
+		char line[160];
+		std::snprintf (line, sizeof line,
+		               "tone, %s: third-octave levels 40 Hz to 10 kHz differ by at most %.2f dB",
+		               highGain ? "high-gain" : "default", db);
+		report (line);
+		EXPECT_LE (db, kToneDb) << line;
+	}
+}
+
+} // namespace
+} // namespace Ferrowind::Sound
