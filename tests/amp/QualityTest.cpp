@@ -4,17 +4,13 @@
 
 #include "tests/amp/AmpHarness.h"
 #include "tests/common/AmpTable.h"
+#include "tests/common/SettingsFolder.h"
 
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
-#include <unistd.h>
 
 namespace Ferrowind::Test {
 namespace {
@@ -32,35 +28,11 @@ protected:
 	void SetUp () override
 	{
 		AmpFixture::SetUp ();
-		const char* saved = std::getenv ("XDG_CONFIG_HOME");
-		m_Saved = saved ? std::optional<std::string> (saved) : std::nullopt;
-		char folder[] = "/tmp/ferrowind-quality-XXXXXX";
-		ASSERT_TRUE (::mkdtemp (folder));
-		m_Folder = folder;
-		::setenv ("XDG_CONFIG_HOME", folder, 1);
-	}
-	void TearDown () override
-	{
-		if (m_Saved)
-			::setenv ("XDG_CONFIG_HOME", m_Saved->c_str (), 1);
-		else
-			::unsetenv ("XDG_CONFIG_HOME");
-		std::filesystem::remove_all (m_Folder);
-		AmpFixture::TearDown ();
+		ASSERT_TRUE (m_Settings.valid ());
 	}
 
-	void choose (const char* text)
-	{
-		std::filesystem::create_directories (m_Folder + "/ferrowind");
-		std::ofstream (m_Folder + "/ferrowind/settings") << text;
-	}
-	std::string settings () const
-	{
-		std::ifstream in (m_Folder + "/ferrowind/settings");
-		std::stringstream s;
-		s << in.rdbuf ();
-		return s.str ();
-	}
+	void choose (const char* text) { m_Settings.write (text); }
+	std::string settings () const { return m_Settings.read (); }
 	uint32_t latencyIn (int32 processMode)
 	{
 		std::string error;
@@ -69,8 +41,7 @@ protected:
 		return plug ? latency () : 0;
 	}
 
-	std::string m_Folder;
-	std::optional<std::string> m_Saved;
+	SettingsFolder m_Settings;
 };
 
 TEST_F (Quality, OfflineIsAntiAliasedLiveFollowsTheSettings)

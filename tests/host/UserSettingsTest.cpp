@@ -2,17 +2,14 @@
 // writing the quality keeps whatever else the file holds.
 
 #include "host/UserSettings.h"
+#include "tests/common/SettingsFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace Rave2RAV3::Test {
 namespace {
@@ -20,60 +17,40 @@ namespace {
 using Ferrowind::Engine::kQualityAntiAliased;
 using Ferrowind::Engine::kQualityAsSpecified;
 
-// A fresh config folder in XDG_CONFIG_HOME for each test; the environment comes back afterwards.
+// A fresh configuration folder for each test; the environment comes back afterwards.
 class UserSettings : public ::testing::Test
 {
 protected:
 	void SetUp () override
 	{
-		for (const char* name : {"XDG_CONFIG_HOME", "HOME"})
-		{
-			const char* v = std::getenv (name);
-			m_Saved.push_back ({name, v ? std::optional<std::string> (v) : std::nullopt});
-		}
-		char folder[] = "/tmp/ferrowind-settings-XXXXXX";
-		ASSERT_TRUE (::mkdtemp (folder));
-		m_Folder = folder;
-		::setenv ("XDG_CONFIG_HOME", folder, 1);
+		ASSERT_TRUE (m_Settings.valid ());
+		if (const char* home = std::getenv ("HOME"))
+			m_SavedHome = home;
 	}
 	void TearDown () override
 	{
-		for (const auto& [name, value] : m_Saved)
-		{
-			if (value)
-				::setenv (name, value->c_str (), 1);
-			else
-				::unsetenv (name);
-		}
-		std::filesystem::remove_all (m_Folder);
+		Ferrowind::Test::setEnvironment ("HOME", m_SavedHome ? m_SavedHome->c_str () : nullptr);
 	}
 
-	std::string file () const { return m_Folder + "/ferrowind/settings"; }
-	void write (const std::string& text)
-	{
-		std::filesystem::create_directories (m_Folder + "/ferrowind");
-		std::ofstream (file ()) << text;
-	}
-	std::string read () const
-	{
-		std::ifstream in (file ());
-		std::stringstream s;
-		s << in.rdbuf ();
-		return s.str ();
-	}
+	std::string file () const { return m_Settings.file (); }
+	void write (const std::string& text) { m_Settings.write (text); }
+	std::string read () const { return m_Settings.read (); }
 
-	std::string m_Folder;
-	std::vector<std::pair<const char*, std::optional<std::string>>> m_Saved;
+	Ferrowind::Test::SettingsFolder m_Settings;
+	std::optional<std::string> m_SavedHome;
 };
 
 TEST_F (UserSettings, LiveInTheConfigFolder)
 {
 	EXPECT_EQ (userSettingsPath (), file ());
-	::unsetenv ("XDG_CONFIG_HOME");
-	::setenv ("HOME", "/home/player", 1);
+#ifndef _WIN32
+	using Ferrowind::Test::setEnvironment;
+	setEnvironment ("XDG_CONFIG_HOME", nullptr);
+	setEnvironment ("HOME", "/home/player");
 	EXPECT_EQ (userSettingsPath (), "/home/player/.config/ferrowind/settings");
-	::setenv ("XDG_CONFIG_HOME", "", 1);
+	setEnvironment ("XDG_CONFIG_HOME", "");
 	EXPECT_EQ (userSettingsPath (), "/home/player/.config/ferrowind/settings");
+#endif
 }
 
 TEST_F (UserSettings, MissingOrBrokenMeansTheDefault)

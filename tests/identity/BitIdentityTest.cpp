@@ -17,6 +17,7 @@
 
 #include "sdk/hosting/PlugInstance.h"
 #include "sdk/hosting/PluginModule.h"
+#include "tests/common/SettingsFolder.h"
 #include "tools/demo/CDemoSynth.h"
 
 #include <gtest/gtest.h>
@@ -27,12 +28,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <numbers>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace Ferrowind::Test {
@@ -216,25 +214,14 @@ double sweptValue (int control, double x)
 	}
 }
 
-// A settings folder of our own for the realtime instances; empty when it could not be made.
-std::string chooseAsSpecified ()
-{
-	char name[] = "/tmp/ferrowind-identity-XXXXXX";
-	if (!::mkdtemp (name))
-		return {};
-	const std::string folder = name;
-	std::filesystem::create_directories (folder + "/ferrowind");
-	std::ofstream (folder + "/ferrowind/settings") << "quality=as-specified\n";
-	::setenv ("XDG_CONFIG_HOME", folder.c_str (), 1);
-	return folder;
-}
-
 class BitIdentity : public ::testing::TestWithParam<Case>
 {
 public:
 	static void SetUpTestSuite ()
 	{
-		s_Settings = chooseAsSpecified ();
+		// A settings folder of our own for the realtime instances.
+		s_Settings = new SettingsFolder;
+		s_Settings->write ("quality=as-specified\n");
 		std::string error;
 		s_Module = Host::PluginModule::load (FERROWIND_BUNDLE_PATH, error).release ();
 		if (!s_Module)
@@ -244,8 +231,8 @@ public:
 	{
 		delete s_Module;
 		s_Module = nullptr;
-		if (!s_Settings.empty ())
-			std::filesystem::remove_all (s_Settings);
+		delete s_Settings;
+		s_Settings = nullptr;
 		if (!s_Printed.empty ())
 		{
 			std::printf ("\n");
@@ -317,17 +304,17 @@ protected:
 
 	static Host::PluginModule* s_Module;
 	static std::vector<std::string> s_Printed;
-	static std::string s_Settings;
+	static SettingsFolder* s_Settings;
 };
 
 Host::PluginModule* BitIdentity::s_Module = nullptr;
 std::vector<std::string> BitIdentity::s_Printed;
-std::string BitIdentity::s_Settings;
+SettingsFolder* BitIdentity::s_Settings = nullptr;
 
 TEST_P (BitIdentity, OutputBitsAreUnchanged)
 {
 	ASSERT_TRUE (s_Module);
-	ASSERT_FALSE (s_Settings.empty ());
+	ASSERT_TRUE (s_Settings && s_Settings->valid ());
 	const Case& c = GetParam ();
 	const auto out = render (c);
 	ASSERT_EQ (out.size (), static_cast<size_t> (c.channels));

@@ -2,13 +2,13 @@
 
 #include "sdk/hosting/PlugInstance.h"
 #include "sdk/hosting/PluginModule.h"
+#include "tests/common/SettingsFolder.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <unistd.h>
 
 namespace Ferrowind::Sound {
 
@@ -16,6 +16,9 @@ namespace {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using Test::makeTemporaryFolder;
+using Test::setEnvironment;
+using Test::SettingsFolder;
 
 class COurSubject : public CSoundSubject
 {
@@ -58,23 +61,22 @@ private:
 void chooseAsSpecified ()
 {
 	// Plain storage: the folder is removed at exit, after static objects may be gone.
-	static char folder[64] = {};
+	static char folder[512] = {};
 	if (folder[0] == 0)
 	{
-		std::strcpy (folder, "/tmp/ferrowind-sound-XXXXXX");
-		if (!::mkdtemp (folder))
-		{
-			folder[0] = 0;
+		const std::string made = makeTemporaryFolder ("ferrowind-sound-");
+		if (made.empty () || made.size () >= sizeof folder)
 			return;
-		}
-		std::filesystem::create_directories (std::string (folder) + "/ferrowind");
-		std::ofstream (std::string (folder) + "/ferrowind/settings") << "quality=as-specified\n";
+		std::strcpy (folder, made.c_str ());
+		std::filesystem::create_directories (std::filesystem::path (folder) / "ferrowind");
+		std::ofstream (std::filesystem::path (folder) / "ferrowind" / "settings")
+		    << "quality=as-specified\n";
 		std::atexit ([] {
 			std::error_code error;
 			std::filesystem::remove_all (folder, error);
 		});
 	}
-	::setenv ("XDG_CONFIG_HOME", folder, 1);
+	setEnvironment (SettingsFolder::variable (), folder);
 }
 
 } // namespace
