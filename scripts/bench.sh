@@ -12,23 +12,8 @@ if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
   shift
 fi
 
-bash scripts/setup.sh
-
-peers=(guitarix-lv2 x42-plugins liblilv-dev lv2-dev)
-missing=()
-for p in "${peers[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
-if ((${#missing[@]})); then
-  echo "bench: installing ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+# The peers and the LV2 host library.
+bash scripts/setup.sh guitarix-lv2 x42-plugins liblilv-dev lv2-dev
 
 # An existing build folder keeps its flags; configured again so that lilv, if only just
 # installed, is found. A new one gets the flags scripts/test.sh builds with.

@@ -14,14 +14,14 @@ existing=()
 for f in "${files[@]}"; do [ -f "$f" ] && existing+=("$f"); done
 
 if [ "${1:-}" = "--check" ]; then
+  report=$(mktemp)
+  trap 'rm -f "$report"' EXIT
   if ! printf '%s\0' "${existing[@]}" |
-    xargs -0 -n 100 "$formatter" --style=file --dry-run -Werror 2>/tmp/format-check.$$; then
+    xargs -0 -n 100 "$formatter" --style=file --dry-run -Werror 2>"$report"; then
     echo "not formatted (run scripts/format.sh):" >&2
-    grep -o '^[^:]*:[0-9]*:[0-9]*: error' /tmp/format-check.$$ | cut -d: -f1 | sort -u | sed 's/^/  /' >&2
-    rm -f /tmp/format-check.$$
+    grep -o '^[^:]*:[0-9]*:[0-9]*: error' "$report" | cut -d: -f1 | sort -u | sed 's/^/  /' >&2
     exit 1
   fi
-  rm -f /tmp/format-check.$$
   echo "format: ${#existing[@]} files formatted"
 else
   printf '%s\0' "${existing[@]}" | xargs -0 -n 100 "$formatter" --style=file -i

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, tests and tools need; only what is missing.
+# Extra package names given as arguments are installed the same way (scripts/bench.sh).
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev clang-format-14
   xvfb xdotool x11-apps imagemagick
   fonts-urw-base35 fonts-dejavu-core
+  "$@"
 )
 
 missing=()

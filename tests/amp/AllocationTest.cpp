@@ -2,30 +2,7 @@
 // module's, is counted here.
 
 #include "tests/amp/AmpHarness.h"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> g_allocations {0};
-}
-
-// The replacements below pair malloc with free; the compiler cannot see both halves at once.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new (std::size_t size)
-{
-	g_allocations.fetch_add (1, std::memory_order_relaxed);
-	if (void* p = std::malloc (size ? size : 1))
-		return p;
-	throw std::bad_alloc ();
-}
-void* operator new[] (std::size_t size) { return operator new (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+#include "tests/common/CountingAllocator.h"
 
 namespace Ferrowind::Test {
 namespace {
@@ -36,7 +13,7 @@ TEST_F (AmpFixture, ProcessAllocatesNothingAfterTheFirstBlock)
 	const Signal di = guitarLike (64 * 200);
 	render ({Signal (64), Signal (64)}, 64);
 
-	const long before = g_allocations.load ();
+	const long before = allocationCount ();
 	for (int block = 0; block < 200; ++block)
 	{
 		// Knob sweeps, model and cabinet changes re-synthesise responses inside process.
@@ -54,7 +31,7 @@ TEST_F (AmpFixture, ProcessAllocatesNothingAfterTheFirstBlock)
 		float* out[2] = {l, r};
 		plug->process (in, out, 64);
 	}
-	EXPECT_EQ (g_allocations.load () - before, 0);
+	EXPECT_EQ (allocationCount () - before, 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // module through its VST 3 factory.
 
 #include "tests/vst2/Vst2TestHost.h"
+#include "tests/common/CountingAllocator.h"
 
 #include "sdk/hosting/PlugInstance.h"
 #include "sdk/hosting/PluginModule.h"
@@ -12,30 +13,10 @@
 
 #include <dlfcn.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <thread>
-
-// Every operator new of the process, the module's included, is counted.
-namespace {
-std::atomic<long> g_allocations {0};
-}
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new (std::size_t size)
-{
-	g_allocations.fetch_add (1, std::memory_order_relaxed);
-	if (void* p = std::malloc (size ? size : 1))
-		return p;
-	throw std::bad_alloc ();
-}
-void* operator new[] (std::size_t size) { return operator new (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 namespace Ferrowind::Vst2::Test {
 namespace {
@@ -521,10 +502,10 @@ TEST_F (Vst2Module, TheAudioCallsAllocateNothing)
 		if (block % 20 == 0)
 			set (model, static_cast<float> (block / 20 % 15) / 14.0f);
 		note.deltaFrames = block % kBlock;
-		const long before = g_allocations.load ();
+		const long before = Ferrowind::Test::allocationCount ();
 		host.dispatch (effProcessEvents, 0, 0, &events);
 		effect ()->processReplacing (effect (), ins, outs, kBlock);
-		during += g_allocations.load () - before;
+		during += Ferrowind::Test::allocationCount () - before;
 		host.time.samplePos += kBlock;
 	}
 	EXPECT_EQ (during, 0);
