@@ -154,8 +154,9 @@ private:
 		std::unique_ptr<Dsp::COversampler> stage[3];
 		std::unique_ptr<Dsp::COversampler> power;
 		DcBlocker dcBlocker;
-		// While a new arrangement runs in: the summed difference of the DC blockers' inputs.
-		double levelDifference = 0.0;
+		// While a new arrangement catches up: its DC blocker's input, weighted, and the weights.
+		double levelSum = 0.0;
+		double levelWeight = 0.0;
 	};
 	struct SmoothChain
 	{
@@ -174,18 +175,29 @@ private:
 	bool m_bSwitching = false;
 	int m_nRunIn = 0;
 	Ramp m_Crossfade;
-	bool m_bLevelMatch = false;
-	int m_nLevelFrames = 0;
+	// The chain's input of the last frames, per channel. A chain with another arrangement starts
+	// from silence well before the switch and hears the input since, several frames per frame,
+	// until it has caught up: its filters then hold what they would had it always played.
+	static constexpr int kPreRollRing = 8192;
+	std::unique_ptr<double[]> m_pPreRoll[2];
+	int64_t m_nFrame = 0; // the current frame
+	bool m_bPreRolling = false;
+	bool m_bCatching = false; // in this frame
+	int64_t m_nCatchNext = 0; // the next frame the catching chain hears
+	int64_t m_nCatchFrom = 0; // this frame's span, inclusive
+	int64_t m_nCatchTo = 0;
+	int64_t m_nLevelEnd = 0; // its DC blocker's level is measured over the frames before
+	void catchUpLevel (SmoothChannel& channel, int64_t frame);
 	// Responses whose knobs moved and that enter once their convolver is free; bit per circuit,
 	// then the cabinet.
 	uint32_t m_uStale = 0;
 	int m_nFadeBlocks = 4;
 
 	void startSwitch ();
-	void matchLevels ();
 	void resetSmoothHistory (SmoothChain& chain);
 	void loadChain (SmoothChain& chain, int fadeBlocks);
-	double runSmoothChain (SmoothChain& chain, int k, double x);
+	// Without the power stage and the cabinet, the chain returns 0.
+	double runSmoothChain (SmoothChain& chain, int k, double x, bool whole = true);
 	// The quality the blocks were last configured for.
 	bool m_bAntiAliased = false;
 

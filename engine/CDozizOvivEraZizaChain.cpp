@@ -107,6 +107,8 @@ CDozizOvivEraZiza::CDozizOvivEraZiza ()
 				channel.stage[s] = std::make_unique<COversampler> (kOversampling[s]);
 			channel.power = std::make_unique<COversampler> (kOversampling[3]);
 		}
+	for (auto& ring : m_pPreRoll)
+		ring = std::make_unique<double[]> (kPreRollRing);
 
 	buildControls ();
 

@@ -69,6 +69,14 @@ constexpr unsigned kCouplingModel = 1;
 constexpr double kFadeSeconds = 0.01;
 // A new chain runs this long beyond its delay before it is faded in, for its filters to fill.
 constexpr double kRunInSeconds = 0.015;
+// A new arrangement hears this many frames from before the switch: its four circuit filters in
+// series, its stages' delays and then the stretch its DC blocker's level is measured over. The
+// power stage and cabinet come in for the last kTailFrames only.
+constexpr int kPreRollFrames = 6144;
+constexpr int kLevelFrames = 1024;
+constexpr int kTailFrames = 2048;
+// Frames it hears per frame while it catches up: a bounded cost for about 30 ms at 48 kHz.
+constexpr int kCatchUpRate = 6;
 
 // A memoryless stage at the oversampled rate, with gains in front of it and behind it: applied up
 // there, a change of them reaches the output at one instant, band-limited on the way down.
@@ -196,6 +204,11 @@ void CDozizOvivEraZiza::configureSmooth ()
 	m_bSwitchWanted = m_bSwitching = false;
 	m_nRunIn = 0;
 	m_Crossfade.jump (0.0);
+	// Before the first frame the input was silent.
+	for (auto& ring : m_pPreRoll)
+		std::fill_n (ring.get (), kPreRollRing, 0.0);
+	m_nFrame = kPreRollRing;
+	m_bPreRolling = m_bCatching = false;
 }
 
 void CDozizOvivEraZiza::smoothControlChanged (uint32_t uId)
@@ -306,23 +319,16 @@ void CDozizOvivEraZiza::startSwitch ()
 	// settings has to pass.
 	SmoothChain& next = m_Chain[1 - m_nChain];
 	const SmoothChain& now = m_Chain[m_nChain];
-	m_bLevelMatch = m_uVintMod != now.vintMod;
-	if (m_bLevelMatch)
+	m_bPreRolling = m_uVintMod != now.vintMod;
+	if (m_bPreRolling)
 	{
-		// Another arrangement hears other signals from the second valve stage on: those blocks
-		// start from silence, and its DC blocker is given the level it would have come to by the
-		// end of the run-in. The front of the preamp hears the same input in either.
+		// Another arrangement hears other signals from the second valve stage on: it starts
+		// from silence before the switch and catches up on the input since.
 		resetSmoothHistory (next);
-		for (int k = 0; k < 2; ++k)
-		{
-			SmoothChannel& to = next.channel[k];
-			const SmoothChannel& from = now.channel[k];
-			to.circuit[kCathode]->copyHistory (*from.circuit[kCathode]);
-			to.circuit[kGainNetwork]->copyHistory (*from.circuit[kGainNetwork]);
-			to.stage[0]->copyHistory (*from.stage[0]);
-			to.levelDifference = 0.0;
-		}
-		m_nLevelFrames = 0;
+		for (auto& channel : next.channel)
+			channel.levelSum = channel.levelWeight = 0.0;
+		m_nCatchNext = m_nFrame - kPreRollFrames;
+		m_nLevelEnd = m_nFrame;
 	}
 	else
 		for (int k = 0; k < 2; ++k)
@@ -341,27 +347,31 @@ void CDozizOvivEraZiza::startSwitch ()
 	m_uStale = 0;
 	m_bSwitchWanted = false;
 	m_bSwitching = true;
-	m_nRunIn = smoothLatency () + static_cast<int> (kRunInSeconds * m_nSampleRate);
+	m_nRunIn =
+	    m_bPreRolling ? 0 : smoothLatency () + static_cast<int> (kRunInSeconds * m_nSampleRate);
 }
 
-void CDozizOvivEraZiza::matchLevels ()
+void CDozizOvivEraZiza::catchUpLevel (SmoothChannel& channel, int64_t frame)
 {
-	// A DC blocker that had always heard the new chain would remove the level the playing one
-	// removes plus the mean difference of their inputs; one that has heard it only since the
-	// run-in would take its 30 ms to get there.
-	SmoothChain& next = m_Chain[1 - m_nChain];
-	for (int k = 0; k < 2; ++k)
-	{
-		const DcBlocker& now = m_Chain[m_nChain].channel[k].dcBlocker;
-		DcBlocker& dc = next.channel[k].dcBlocker;
-		const double level =
-		    now.x1 - now.y1 + next.channel[k].levelDifference / std::max (m_nLevelFrames, 1);
-		dc.y1 = dc.x1 - level;
-	}
+	// A Hann window over the stretch before the switch: a plain mean over a stretch that is no
+	// whole number of periods keeps a good part of the waveform. At its end the DC blocker is
+	// given that level, the one it would have come to had it always heard this chain.
+	const int64_t first = m_nLevelEnd - kLevelFrames;
+	if (frame < first || frame >= m_nLevelEnd)
+		return;
+	const double phase = std::numbers::pi * (double (frame - first) + 0.5) / kLevelFrames;
+	const double weight = std::sin (phase) * std::sin (phase);
+	DcBlocker& dc = channel.dcBlocker;
+	channel.levelSum += weight * dc.x1;
+	channel.levelWeight += weight;
+	if (frame == m_nLevelEnd - 1)
+		dc.y1 = dc.x1 - channel.levelSum / channel.levelWeight;
 }
 
 void CDozizOvivEraZiza::beginSmoothFrame ()
 {
+	++m_nFrame;
+	m_bCatching = false;
 	if (m_bSwitchWanted && !m_bSwitching)
 		startSwitch ();
 	if (m_uStale)
@@ -375,14 +385,23 @@ void CDozizOvivEraZiza::beginSmoothFrame ()
 	}
 	if (!m_bSwitching)
 		return;
-	if (m_nRunIn > 0)
+	if (m_bPreRolling)
 	{
-		if (--m_nRunIn == 0)
+		m_bCatching = true;
+		m_nCatchFrom = m_nCatchNext;
+		m_nCatchTo = std::min (m_nCatchNext + kCatchUpRate - 1, m_nFrame);
+		m_nCatchNext = m_nCatchTo + 1;
+		if (m_nCatchTo == m_nFrame)
 		{
-			if (m_bLevelMatch)
-				matchLevels ();
+			// Caught up within this frame: from here on the new chain plays along.
+			m_bPreRolling = false;
 			m_Crossfade.to (1.0, static_cast<int> (kFadeSeconds * m_nSampleRate));
 		}
+	}
+	else if (m_nRunIn > 0)
+	{
+		if (--m_nRunIn == 0)
+			m_Crossfade.to (1.0, static_cast<int> (kFadeSeconds * m_nSampleRate));
 	}
 	else if (m_Crossfade.left == 0)
 	{
@@ -393,7 +412,7 @@ void CDozizOvivEraZiza::beginSmoothFrame ()
 	}
 }
 
-double CDozizOvivEraZiza::runSmoothChain (SmoothChain& chain, int k, double x)
+double CDozizOvivEraZiza::runSmoothChain (SmoothChain& chain, int k, double x, bool whole)
 {
 	SmoothChannel& ch = chain.channel[k];
 	CFadingConvolver& cathode = *ch.circuit[kCathode];
@@ -421,6 +440,8 @@ double CDozizOvivEraZiza::runSmoothChain (SmoothChain& chain, int k, double x)
 		y = toneStack.output () * 2.0;
 	}
 	y = ch.dcBlocker.process (y);
+	if (!whole)
+		return 0.0;
 	const double drive = chain.powerDrive.value;
 	y = shape (*ch.power, *m_pPowerAmp[k], y, drive, 1.0 / std::sqrt (drive));
 	ch.cabinet->processSample (y);
@@ -429,22 +450,30 @@ double CDozizOvivEraZiza::runSmoothChain (SmoothChain& chain, int k, double x)
 
 float CDozizOvivEraZiza::runAntiAliasedChain (int k, double x)
 {
+	m_pPreRoll[k][m_nFrame & (kPreRollRing - 1)] = x;
 	SmoothChain& now = m_Chain[m_nChain];
 	double y = runSmoothChain (now, k, x) * now.volume.value * now.cabVolume[k].value;
-	if (m_bSwitching)
+	if (!m_bSwitching)
+		return static_cast<float> (y);
+	SmoothChain& next = m_Chain[1 - m_nChain];
+	double z = 0.0;
+	if (m_bCatching)
 	{
-		SmoothChain& next = m_Chain[1 - m_nChain];
-		const double z = runSmoothChain (next, k, x) * next.volume.value * next.cabVolume[k].value;
-		y += m_Crossfade.value * (z - y);
-		// The difference of the levels into the DC blockers, over the last stretch of the
-		// run-in, when the new chain's preamp has filled.
-		if (m_bLevelMatch && m_nRunIn > 0 && m_nRunIn <= smoothLatency ())
+		const double* ring = m_pPreRoll[k].get ();
+		for (int64_t i = m_nCatchFrom; i <= m_nCatchTo; ++i)
 		{
-			next.channel[k].levelDifference +=
-			    next.channel[k].dcBlocker.x1 - now.channel[k].dcBlocker.x1;
-			m_nLevelFrames += k == 0 ? 1 : 0;
+			z = runSmoothChain (next, k, ring[i & (kPreRollRing - 1)],
+			                    i >= m_nLevelEnd - kTailFrames);
+			catchUpLevel (next.channel[k], i);
 		}
+		// Not caught up yet: the crossfade has not begun.
+		if (m_nCatchTo != m_nFrame)
+			return static_cast<float> (y);
 	}
+	else
+		z = runSmoothChain (next, k, x);
+	z *= next.volume.value * next.cabVolume[k].value;
+	y += m_Crossfade.value * (z - y);
 	return static_cast<float> (y);
 }
 

@@ -140,7 +140,7 @@ TEST_P (Switching, IsSilentAndQuick)
 const Settings kRecordedCab {{"Cab", 8.0 / 11.0}};
 
 const SwitchCase kSwitchCases[] = {
-    {kPresets, 0.0, kHighGain, {}, true},
+    {kPresets, 0.0, kHighGain, {}, false},
     {kPresets, kHighGain, 3.0 / 12.0, {}, false},
     {"Cab", 0.0, 8.0 / 11.0, {}, false},
     {"Microphone", 0.0, 1.0 / 3.0, kRecordedCab, false},
