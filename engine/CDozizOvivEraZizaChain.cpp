@@ -3,6 +3,8 @@
 
 #include "engine/CDozizOvivEraZiza.h"
 
+#include "engine/AmpControlIds.h"
+
 #include "dsp/CCabConvolver.h"
 #include "dsp/CCircuitFir.h"
 #include "dsp/CDcBlocker.h"
@@ -21,27 +23,6 @@ namespace Ferrowind::Engine {
 using namespace Ferrowind::Dsp;
 
 namespace {
-// Control IDs the engine reacts to.
-constexpr uint32_t kIdGain = 0;
-constexpr uint32_t kIdBass = 22;
-constexpr uint32_t kIdTreble = 23;
-constexpr uint32_t kIdCab = 25;
-constexpr uint32_t kIdWidth = 26;
-constexpr uint32_t kIdVolLo = 27;
-constexpr uint32_t kIdVolHi = 28;
-constexpr uint32_t kIdMids = 32;
-constexpr uint32_t kIdSlopeShift = 33;
-constexpr uint32_t kIdTSModel = 102;
-constexpr uint32_t kIdGuitarType = 103;
-constexpr uint32_t kIdCabSw = 104;
-constexpr uint32_t kIdGSModel = 109;
-constexpr uint32_t kIdMicrophone = 110;
-constexpr uint32_t kIdMicDistance = 111;
-constexpr uint32_t kIdMicPosition = 112;
-constexpr uint32_t kIdPAPush = 114;
-constexpr uint32_t kIdMicEnvironment = 115;
-constexpr uint32_t kIdSession = 116;
-
 // Circuit filters: N taps synthesised, partitions of 64; the cabinet: 1,024 taps in 32s.
 constexpr int kCircuitTaps = 2048;
 constexpr int kCircuitPartition = 64;

@@ -4,6 +4,8 @@
 
 #include "engine/CDozizOvivEraZiza.h"
 
+#include "engine/AmpControlIds.h"
+
 #include "dsp/CCabConvolver.h"
 #include "dsp/CCircuitFir.h"
 #include "dsp/CDcBlocker.h"
@@ -21,35 +23,6 @@ namespace Ferrowind::Engine {
 using namespace Ferrowind::Dsp;
 
 namespace {
-
-constexpr uint32_t kIdGain = 0;
-constexpr uint32_t kIdPush1 = 1;
-constexpr uint32_t kIdPush2 = 2;
-constexpr uint32_t kIdPush3 = 3;
-constexpr uint32_t kIdVolume = 12;
-constexpr uint32_t kIdBass = 22;
-constexpr uint32_t kIdTreble = 23;
-constexpr uint32_t kIdTrim = 24;
-constexpr uint32_t kIdCab = 25;
-constexpr uint32_t kIdWidth = 26;
-constexpr uint32_t kIdVolLo = 27;
-constexpr uint32_t kIdVolHi = 28;
-constexpr uint32_t kIdMids = 32;
-constexpr uint32_t kIdSlopeShift = 33;
-constexpr uint32_t kIdCabVolL = 100;
-constexpr uint32_t kIdCabVolR = 101;
-constexpr uint32_t kIdTSModel = 102;
-constexpr uint32_t kIdGuitarType = 103;
-constexpr uint32_t kIdCabSw = 104;
-constexpr uint32_t kIdOverdrive = 105;
-constexpr uint32_t kIdGSModel = 109;
-constexpr uint32_t kIdMicrophone = 110;
-constexpr uint32_t kIdMicDistance = 111;
-constexpr uint32_t kIdMicPosition = 112;
-constexpr uint32_t kIdVintMod = 113;
-constexpr uint32_t kIdPAPush = 114;
-constexpr uint32_t kIdMicEnvironment = 115;
-constexpr uint32_t kIdSession = 116;
 
 enum Circuit
 {

@@ -49,6 +49,12 @@ bool channelsPresent (const AudioBusBuffers& bus, int32 channels)
 	return true;
 }
 
+// The engine's fraction for a host value of a control.
+float fractionOf (const CEngineControl& r, ParamValue value)
+{
+	return hostValueToFraction ({r.bLogTaper, r.bVoltOctaveTaper, r.fMin, r.fMax}, value);
+}
+
 } // namespace
 
 tresult PLUGIN_API Processor::process (ProcessData& data)
@@ -343,8 +349,7 @@ bool Processor::applyParameterChanges (ProcessData& data)
 		if (id < m_uControlCount && m_pPlugIn->m_Controls.get (id))
 		{
 			CEngineControl* r = m_pPlugIn->m_Controls.get (id);
-			const TaperInfo taper {r->bLogTaper, r->bVoltOctaveTaper, r->fMin, r->fMax};
-			const float fraction = hostValueToFraction (taper, value);
+			const float fraction = fractionOf (*r, value);
 			if (m_bUseQueues && m_pParamQueues && m_pParamQueues[id])
 			{
 				m_pParamQueues[id]->prepareBlock (data.numSamples, queue, points);
@@ -377,7 +382,7 @@ void Processor::automate (int32 frame)
 			lane.fromFrame = lane.toFrame;
 			lane.fromValue = lane.toValue;
 			lane.toFrame = std::max (offset, lane.toFrame + 1);
-			lane.toValue = value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
+			lane.toValue = std::clamp (value, 0.0, 1.0);
 			// Nothing known before the first point: it holds from the block's start.
 			if (lane.fromValue < 0.0)
 				lane.fromValue = lane.toValue;
@@ -400,10 +405,9 @@ void Processor::automate (int32 frame)
 		if (span > 1 && !lane.list)
 			rampFrames = 1;
 		lane.applied = v;
-		const CEngineControl* r = m_pPlugIn->m_Controls.get (lane.position);
-		const TaperInfo taper {r->bLogTaper, r->bVoltOctaveTaper, r->fMin, r->fMax};
+		const float fraction = fractionOf (*m_pPlugIn->m_Controls.get (lane.position), v);
 		m_pPlugIn->m_nOptions[kOptionRampFrames] = rampFrames;
-		m_pPlugIn->setControlNormalized (lane.position, hostValueToFraction (taper, v), false);
+		m_pPlugIn->setControlNormalized (lane.position, fraction, false);
 		m_pPlugIn->m_nOptions[kOptionRampFrames] = 0;
 	}
 }
@@ -419,14 +423,11 @@ void Processor::flushAutomation ()
 		if (lane.queue->getPoint (lane.points - 1, offset, value) == kResultOk &&
 		    std::isfinite (value))
 		{
-			value = value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
+			value = std::clamp (value, 0.0, 1.0);
 			if (value != lane.applied)
-			{
-				const CEngineControl* r = m_pPlugIn->m_Controls.get (lane.position);
-				const TaperInfo taper {r->bLogTaper, r->bVoltOctaveTaper, r->fMin, r->fMax};
-				m_pPlugIn->setControlNormalized (lane.position, hostValueToFraction (taper, value),
-				                                 false);
-			}
+				m_pPlugIn->setControlNormalized (
+				    lane.position, fractionOf (*m_pPlugIn->m_Controls.get (lane.position), value),
+				    false);
 			m_pHostValue[lane.position] = value;
 		}
 		refreshShadow (lane.position);

@@ -11,23 +11,8 @@ if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
   shift
 fi
 
-bash scripts/setup.sh
-
-peers=(guitarix-lv2 liblilv-dev lv2-dev)
-missing=()
-for p in "${peers[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
-if ((${#missing[@]})); then
-  echo "sound-report: installing ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+# The peer and the LV2 host library.
+bash scripts/setup.sh guitarix-lv2 liblilv-dev lv2-dev
 
 if [ -f "$build/CMakeCache.txt" ]; then
   cmake "$build" >/dev/null

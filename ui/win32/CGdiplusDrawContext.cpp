@@ -71,6 +71,15 @@ constexpr INT kTypographic =
     Gdiplus::StringFormatFlagsNoClip | Gdiplus::StringFormatFlagsMeasureTrailingSpaces |
     Gdiplus::StringFormatFlagsNoWrap;
 
+Gdiplus::REAL measure (Gdiplus::Graphics& graphics, const FontChoice& font,
+                       const std::wstring& text, const Gdiplus::StringFormat& format)
+{
+	Gdiplus::RectF bounds;
+	graphics.MeasureString (text.c_str (), static_cast<INT> (text.size ()), font.font.get (),
+	                        Gdiplus::PointF (0, 0), &format, &bounds);
+	return bounds.Width;
+}
+
 } // namespace
 
 CGdiplusDrawContext::CGdiplusDrawContext (Gdiplus::Graphics& graphics) : m_graphics (graphics)
@@ -211,14 +220,12 @@ void CGdiplusDrawContext::drawString (const std::string& text, const CRect& r, C
 	const std::wstring wide = toWide (text);
 	Gdiplus::StringFormat format (kTypographic);
 	format.SetTrimming (Gdiplus::StringTrimmingNone);
-	Gdiplus::RectF bounds;
-	m_graphics.MeasureString (wide.c_str (), static_cast<INT> (wide.size ()), font.font.get (),
-	                          Gdiplus::PointF (0, 0), &format, &bounds);
+	const CCoord width = measure (m_graphics, font, wide, format);
 	CCoord x = r.left;
 	if (align == kCenterText)
-		x = r.left + (r.getWidth () - bounds.Width) / 2;
+		x = r.left + (r.getWidth () - width) / 2;
 	else if (align == kRightText)
-		x = r.right - bounds.Width;
+		x = r.right - width;
 	const Gdiplus::REAL ascent = font.metric (font.family->GetCellAscent (font.style));
 	const Gdiplus::REAL descent = font.metric (font.family->GetCellDescent (font.style));
 	const CCoord baseline = std::round (r.top + (r.getHeight () + ascent - descent) / 2);
@@ -239,13 +246,9 @@ CCoord CGdiplusDrawContext::getStringWidth (const std::string& text)
 	FontChoice font (m_font);
 	if (!font.font)
 		return 0;
-	const std::wstring wide = toWide (text);
 	Gdiplus::StringFormat format (kTypographic);
 	format.SetTrimming (Gdiplus::StringTrimmingNone);
-	Gdiplus::RectF bounds;
-	m_graphics.MeasureString (wide.c_str (), static_cast<INT> (wide.size ()), font.font.get (),
-	                          Gdiplus::PointF (0, 0), &format, &bounds);
-	return bounds.Width;
+	return measure (m_graphics, font, toWide (text), format);
 }
 
 } // namespace VSTGUI
