@@ -3,16 +3,19 @@
 #include <cstdint>
 #include <memory>
 
+#include "dsp/CAnalogFilter.h"
+#include "dsp/CAntiderivativeShaper.h"
 #include "engine/CPlugIn.h"
 
 namespace Ferrowind::Dsp {
 class CCabConvolver;
 class CCircuitFir;
 class CDcBlocker;
-class CFadingConvolver;
-class COversampler;
 class CPowerShaper;
 class CTubeShaper;
+class CIirOversampler;
+class CLiveConvolver;
+class CResponseResampler;
 } // namespace Ferrowind::Dsp
 
 namespace Ferrowind::Engine {
@@ -100,13 +103,13 @@ private:
 	float runChain (int k, double x);
 	bool antiAliased () const { return m_nOptions[kOptionQuality] == kQualityAntiAliased; }
 
-	// The anti-aliased quality (CDozizOvivEraZizaSmooth.cpp).
-	void configureSmooth ();
-	void smoothControlChanged (uint32_t uId);
-	void beginSmoothFrame ();
+	// The live chain (CDozizOvivEraZizaLive.cpp), the "anti-aliased" quality.
+	void configureLive ();
+	void liveControlChanged (uint32_t uId);
+	void beginLiveFrame ();
 	void renewStaleResponses ();
-	float runAntiAliasedChain (int k, double x);
-	int smoothLatency () const;
+	float runLiveChainFrame (int k, double x);
+	int liveLatency () const;
 
 	// DSP blocks, left and right.
 	std::unique_ptr<Dsp::CCircuitFir> m_pCathode[2];
@@ -120,11 +123,8 @@ private:
 	std::unique_ptr<Dsp::CPowerShaper> m_pPowerAmp[2];
 	std::unique_ptr<Dsp::CCabConvolver> m_pCabinet[2];
 
-	// The anti-aliased quality: per channel, the circuit filters and the cabinet as crossfading
-	// convolvers fed with the responses the blocks above synthesise, the three valve stages and
-	// the power stage each between an upsampler and a downsampler. A knob that moves changes the
-	// responses by crossfade; a change of model, arrangement or preset runs a second chain in with
-	// the new settings beside the playing one and crossfades their outputs.
+	// The live chain runs its preamp and power stage at this many times the host rate, close to
+	// 192 kHz, its circuits as recursive filters; the cabinet at the host rate.
 	static constexpr int kCircuits = 4; // cathode, gain network, tone stack, coupling
 
 	// A gain that moves sample by sample to where its control went.
@@ -139,28 +139,34 @@ private:
 		void advance ();
 	};
 
-	// The DC blocker's recursion (CDcBlocker's), copyable into a chain that takes over.
+	// A DC blocker's recursion, copyable into a chain that takes over.
 	struct DcBlocker
 	{
 		double r = 1.0;
 		double x1 = 0.0;
 		double y1 = 0.0;
-		double process (double x);
+		double process (double x)
+		{
+			y1 = r * y1 + x - x1;
+			x1 = x;
+			return y1;
+		}
 	};
-	struct SmoothChannel
+	struct LiveChannel
 	{
-		std::unique_ptr<Dsp::CFadingConvolver> circuit[kCircuits];
-		std::unique_ptr<Dsp::CFadingConvolver> cabinet;
-		std::unique_ptr<Dsp::COversampler> stage[3];
-		std::unique_ptr<Dsp::COversampler> power;
+		Dsp::CAnalogFilter circuit[kCircuits];
+		Dsp::CAntiderivativeShaper stage[3];
+		Dsp::CAntiderivativeShaper power;
+		std::unique_ptr<Dsp::CIirOversampler> oversampler;
+		std::unique_ptr<Dsp::CLiveConvolver> cabinet;
 		DcBlocker dcBlocker;
-		// While a new arrangement catches up: its DC blocker's input, weighted, and the weights.
+		// While a new chain catches up: its DC blocker's input, weighted, and the weights.
 		double levelSum = 0.0;
 		double levelWeight = 0.0;
 	};
-	struct SmoothChain
+	struct LiveChain
 	{
-		SmoothChannel channel[2];
+		LiveChannel channel[2];
 		Ramp drive[3]; // "Push 1" x "OverDrive", "Push 2", "Push 3"
 		Ramp powerDrive;
 		Ramp trim;
@@ -168,36 +174,45 @@ private:
 		Ramp cabVolume[2];
 		uint32_t vintMod = 0;
 	};
-	SmoothChain m_Chain[2];
-	int m_nChain = 0; // the one that plays
-	// Settings that need the other chain; while it runs in, frames left; then the crossfade.
+	LiveChain m_Chain[2];
+	int m_nChain = 0;  // the one that plays
+	int m_nFactor = 4; // oversampling of the preamp and power stage
+	// Settings that need the other chain; while it catches up, then the crossfade.
 	bool m_bSwitchWanted = false;
 	bool m_bSwitching = false;
-	int m_nRunIn = 0;
 	Ramp m_Crossfade;
-	// The chain's input of the last frames, per channel. A chain with another arrangement starts
-	// from silence well before the switch and hears the input since, several frames per frame,
-	// until it has caught up: its filters then hold what they would had it always played.
-	static constexpr int kPreRollRing = 8192;
+	// The chain's input of the last frames, per channel. A new chain starts from silence well
+	// before the switch and hears the input since, several frames per frame, until it has caught
+	// up: its filters then hold what they would had it always played.
+	int m_nPreRollRing = 0; // a power of two
+	int m_nPreRollFrames = 0;
+	int m_nLevelFrames = 0;
+	int m_nTailFrames = 0;
 	std::unique_ptr<double[]> m_pPreRoll[2];
-	int64_t m_nFrame = 0; // the current frame
-	bool m_bPreRolling = false;
-	bool m_bCatching = false; // in this frame
-	int64_t m_nCatchNext = 0; // the next frame the catching chain hears
-	int64_t m_nCatchFrom = 0; // this frame's span, inclusive
+	int64_t m_nFrame = 0;       // the current frame
+	bool m_bPreRolling = false; // catching up
+	bool m_bCatching = false;   // in this frame
+	int64_t m_nCatchNext = 0;   // the next frame the catching chain hears
+	int64_t m_nCatchFrom = 0;   // this frame's span, inclusive
 	int64_t m_nCatchTo = 0;
 	int64_t m_nLevelEnd = 0; // its DC blocker's level is measured over the frames before
-	void catchUpLevel (SmoothChannel& channel, int64_t frame);
-	// Responses whose knobs moved and that enter once their convolver is free; bit per circuit,
-	// then the cabinet.
-	uint32_t m_uStale = 0;
+	void catchUpLevel (LiveChannel& channel, int64_t frame);
+	// Cabinet responses that changed and enter once the convolver is free.
+	bool m_bCabinetStale = false;
 	int m_nFadeBlocks = 4;
+	// The cabinet's response at the host rate, per channel.
+	std::unique_ptr<double[]> m_pCabinetResponse;
+	int m_nCabinetCapacity = 0;
+	std::unique_ptr<Dsp::CResponseResampler> m_pResampler;
 
 	void startSwitch ();
-	void resetSmoothHistory (SmoothChain& chain);
-	void loadChain (SmoothChain& chain, int fadeBlocks);
-	// Without the power stage and the cabinet, the chain returns 0.
-	double runSmoothChain (SmoothChain& chain, int k, double x, bool whole = true);
+	void resetLiveHistory (LiveChain& chain);
+	void designCircuits (LiveChain& chain, int glide);
+	void designCircuit (LiveChain& chain, int circuit, int glide);
+	void loadCabinet (LiveChain& chain, int fadeBlocks);
+	void loadChain (LiveChain& chain);
+	// Without the power stage and the cabinet (the start of a catch-up), the chain returns 0.
+	double runLiveChain (LiveChain& chain, int k, double x, bool whole = true);
 	// The quality the blocks were last configured for.
 	bool m_bAntiAliased = false;
 

@@ -8,8 +8,9 @@
 #include "dsp/CCabConvolver.h"
 #include "dsp/CCircuitFir.h"
 #include "dsp/CDcBlocker.h"
-#include "dsp/CFadingConvolver.h"
-#include "dsp/COversampler.h"
+#include "dsp/CIirOversampler.h"
+#include "dsp/CLiveConvolver.h"
+#include "dsp/CResponseResampler.h"
 #include "dsp/CPowerShaper.h"
 #include "dsp/CTubeShaper.h"
 #include "dsp/CabinetBankLayout.h"
@@ -34,11 +35,6 @@ constexpr unsigned kCathodeModel = 2;
 constexpr unsigned kCouplingModel = 1;
 
 constexpr double kDcCutoffHz = 5.0;
-// Oversampling of the first, second and third valve stage and of the power stage in the
-// anti-aliased quality: the stages driven hardest need the most.
-constexpr int kOversampling[4] = {4, 8, 8, 16};
-// Block of the anti-aliased quality's convolvers: their latency.
-constexpr int kSmoothBlock = 64;
 
 // Inputs this small are silence; they must not feed denormals into the chain.
 constexpr double kSilence = 1e-12;
@@ -78,19 +74,6 @@ CDozizOvivEraZiza::CDozizOvivEraZiza ()
 	for (int k = 0; k < 2; ++k)
 		m_pCoupling[k] = std::make_unique<CCircuitFir> (
 		    Role::Coupling, m_nSampleRate, k, kCircuitTaps, kCircuitTaps, kCircuitPartition, 0);
-	for (auto& chain : m_Chain)
-		for (auto& channel : chain.channel)
-		{
-			for (auto& circuit : channel.circuit)
-				circuit = std::make_unique<CFadingConvolver> (kCircuitTaps / 2, kSmoothBlock);
-			channel.cabinet = std::make_unique<CFadingConvolver> (kCabinetTaps, kSmoothBlock);
-			for (int s = 0; s < 3; ++s)
-				channel.stage[s] = std::make_unique<COversampler> (kOversampling[s]);
-			channel.power = std::make_unique<COversampler> (kOversampling[3]);
-		}
-	for (auto& ring : m_pPreRoll)
-		ring = std::make_unique<double[]> (kPreRollRing);
-
 	buildControls ();
 
 	m_pszPlugInName = "FerrowindVThree";
@@ -105,7 +88,7 @@ CDozizOvivEraZiza::~CDozizOvivEraZiza () = default;
 int CDozizOvivEraZiza::chainLatency () const
 {
 	if (m_bAntiAliased)
-		return smoothLatency ();
+		return liveLatency ();
 	int latency = m_pCathode[0]->latency () + m_pGainNetwork[0]->latency () +
 	              m_pToneStack[0]->latency () + m_pCoupling[0]->latency ();
 	if (m_eCabSw == 0)
@@ -198,7 +181,7 @@ void CDozizOvivEraZiza::configureBlocks (bool bFirstTime)
 	}
 	m_fMeterValueINL = m_fMeterValueOUTL = m_fMeterValueINR = m_fMeterValueOUTR = 0.0f;
 	if (m_bAntiAliased)
-		configureSmooth ();
+		configureLive ();
 	updateLatency ();
 }
 
@@ -235,7 +218,7 @@ void CDozizOvivEraZiza::clearHistories ()
 float CDozizOvivEraZiza::runChain (int k, double x)
 {
 	if (m_bAntiAliased)
-		return runAntiAliasedChain (k, x);
+		return runLiveChainFrame (k, x);
 	double y = x * double (m_fPush1 * m_fOverdrive);
 	m_pCathode[k]->processSample (y);
 	m_pTubeStage1[k]->process (m_pCathode[k]->output ());
@@ -289,7 +272,7 @@ bool CDozizOvivEraZiza::processFrame (const float* pIn, float* pOut, uint32_t uI
 {
 	smoothControls ();
 	if (m_bAntiAliased)
-		beginSmoothFrame ();
+		beginLiveFrame ();
 
 	m_fMeterValueINL = float (double (m_fTrim) * 1.4 * pIn[0]);
 	float s = pIn[0];
@@ -324,7 +307,7 @@ bool CDozizOvivEraZiza::controlChanged (uint32_t uId)
 {
 	if (m_bAntiAliased)
 	{
-		smoothControlChanged (uId);
+		liveControlChanged (uId);
 		return true;
 	}
 	switch (uId)

@@ -75,9 +75,9 @@ TEST_F (Quality, OfflineIsAntiAliasedLiveFollowsTheSettings)
 
 TEST_F (Quality, AntiAliasedLatencyIsTheMeasuredDelay)
 {
-	// The oversampling filters are linear-phase: they ring before their centre, so the difference
-	// of the delays shows as the lag at which the anti-aliased response best matches the other
-	// one. A small impulse keeps the chain close to linear.
+	// The difference of the delays shows as the lag at which the anti-aliased response best
+	// matches the other one; its minimum-phase filters smear it by a sample or two. A small
+	// impulse keeps the chain close to linear; at 44.1 kHz both play the cabinet tables as made.
 	choose ("quality=as-specified\n");
 	const int frames = 4096;
 	for (double cabSw : {0.0, 1.0})
@@ -92,7 +92,7 @@ TEST_F (Quality, AntiAliasedLatencyIsTheMeasuredDelay)
 			for (int k = 0; k < 2; ++k)
 			{
 				p[k] = Host::PlugInstance::create (module->factory (), error);
-				ASSERT_TRUE (p[k] && p[k]->start (48000, 256, 1, q == 0 ? kRealtime : kOffline));
+				ASSERT_TRUE (p[k] && p[k]->start (44100, 256, 1, q == 0 ? kRealtime : kOffline));
 				p[k]->inputChanges ().set (kCabSw, cabSw);
 				p[k]->flushParameters ();
 				const Signal in = k == 0 ? impulse (frames, 0, 0.01f) : Signal (frames, 0.0f);
@@ -111,7 +111,7 @@ TEST_F (Quality, AntiAliasedLatencyIsTheMeasuredDelay)
 		}
 		int best = 0;
 		double bestScore = -1;
-		for (int lag = -512; lag < 512; ++lag)
+		for (int lag = -1024; lag < 1024; ++lag)
 		{
 			double score = 0;
 			for (int i = std::max (0, -lag); i < frames && i + lag < frames; ++i)
@@ -123,7 +123,8 @@ TEST_F (Quality, AntiAliasedLatencyIsTheMeasuredDelay)
 			}
 		}
 		EXPECT_NE (reported[1], reported[0]);
-		EXPECT_EQ (best, reported[1] - reported[0]) << "Cab Sw " << cabSw;
+		EXPECT_NEAR (best, reported[1] - reported[0], 2) << "Cab Sw " << cabSw;
+		EXPECT_LE (reported[1], 8) << "Cab Sw " << cabSw;
 	}
 }
 

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "dsp/TransferFunction.h"
+
+namespace Ferrowind::Dsp {
+
+// An analogue circuit's transfer function run as a recursive filter without delay: the function
+// is split into first-order terms, H(s) = d + sum r / (s - p), and each term integrated by the
+// trapezoidal rule. The RC networks modelled here have real, distinct poles, so every term is
+// real; each term's state is the term's own output, so a response that glides to another keeps
+// its state and changes as the circuit would with a pot turned, without a step. One sample in,
+// one out; latency 0. Allocates nothing.
+class CAnalogFilter
+{
+public:
+	static constexpr int kMaxTerms = 4;
+
+	// The response of h times gain at sampleRate. It takes over at once when glideSamples is 0,
+	// otherwise it glides there over that many samples (the terms' poles and weights move linearly;
+	// a glide under way starts from where it stands). False, with the response unchanged, when h
+	// has complex poles, more zeros than poles or non-finite coefficients.
+	bool design (const TransferFunction& h, double gain, double sampleRate, int glideSamples);
+	// A plain gain, no terms.
+	void designGain (double gain, int glideSamples);
+
+	double process (double x)
+	{
+		if (m_nGlide > 0)
+			glideStep ();
+		double y = m_dDirect * x;
+		for (int i = 0; i < m_nTerms; ++i)
+		{
+			Term& t = m_Terms[i];
+			// v is the term's output: v = s + g (p v + x), solved for v.
+			const double v = (t.state + m_dHalfStep * x) * t.inverse;
+			t.state = v + (t.pole * v + m_dHalfStep * x);
+			y += t.weight * v;
+		}
+		return y;
+	}
+
+	void reset ();
+	// Takes the other filter's state, term by term (its response stays).
+	void copyState (const CAnalogFilter& other);
+
+	// The poles in rad/s, ascending in magnitude; for tests.
+	int termCount () const { return m_nTerms; }
+	double pole (int i) const;
+	double residue (int i) const;
+	double direct () const { return m_dDirect; }
+
+private:
+	struct Term
+	{
+		double pole = -1.0;   // p times the half step (dimensionless)
+		double weight = 0.0;  // r
+		double inverse = 1.0; // 1 / (1 - pole)
+		double state = 0.0;
+	};
+	struct Target
+	{
+		double pole[kMaxTerms];
+		double weight[kMaxTerms];
+		double direct;
+	};
+	void glideStep ();
+	void install (const Target& target, int terms);
+
+	Term m_Terms[kMaxTerms];
+	int m_nTerms = 0;
+	double m_dDirect = 1.0;
+	double m_dHalfStep = 0.0; // T / 2
+	// A glide: per-sample steps of each term's pole and weight and of the direct term.
+	int m_nGlide = 0;
+	double m_dPoleStep[kMaxTerms] = {};
+	double m_dWeightStep[kMaxTerms] = {};
+	double m_dDirectStep = 0.0;
+	Target m_Target {};
+};
+
+} // namespace Ferrowind::Dsp

@@ -1,0 +1,477 @@
+// The live chain, the "anti-aliased" quality: no delay a player feels and no aliasing. The preamp
+// and the power stage run oversampled to about 192 kHz through minimum-phase half-bands, their
+// circuits as recursive filters from the same transfer functions the other quality samples, the
+// valve curves with antiderivative anti-aliasing; the cabinet, brought to the host rate, by a
+// convolution without delay. Knobs glide the circuits and ramp the gains; a change of model,
+// arrangement or preset runs a second chain in with the new settings and crossfades the two.
+
+#include "engine/CDozizOvivEraZiza.h"
+
+#include "engine/AmpControlIds.h"
+
+#include "dsp/CCabConvolver.h"
+#include "dsp/CIirOversampler.h"
+#include "dsp/CLiveConvolver.h"
+#include "dsp/CPowerShaper.h"
+#include "dsp/CTubeShaper.h"
+#include "dsp/CabinetBankLayout.h"
+#include "dsp/CResponseResampler.h"
+#include "dsp/StageNetworkModels.h"
+#include "dsp/ToneStackModels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace Ferrowind::Engine {
+
+using namespace Ferrowind::Dsp;
+
+namespace {
+
+enum Circuit
+{
+	kCathode,
+	kGainNetwork,
+	kToneStack,
+	kCoupling,
+};
+
+constexpr unsigned kCathodeModel = 2;
+constexpr unsigned kCouplingModel = 1;
+// The sampled circuits' gain: their synthesis scale 0.0004 times their 2,048 bins.
+constexpr double kCircuitGain = 0.0004 * 2048;
+
+// The rate the preamp runs at is the host rate times the largest power of two that keeps it
+// below this.
+constexpr int kInnerRateLimit = 200000;
+
+// A gain that jumped (a single host point) glides there in this long, and a response or a chain
+// is crossfaded in this long: short enough to follow a hand, long enough to leave nothing of its
+// own in the sound.
+constexpr double kFadeSeconds = 0.01;
+// A new chain hears this much of the input before the switch: several time constants of its
+// slowest circuits, and then the stretch its DC blocker's level is measured over. The power stage
+// and cabinet come in for the last stretch only.
+constexpr double kPreRollSeconds = 0.085;
+constexpr double kLevelSeconds = 0.021;
+constexpr double kDcCutoffHz = 5.0;
+// Frames it hears per frame while it catches up: it costs that many chains for as long.
+constexpr int kCatchUpRate = 4;
+// The cabinet convolver's block: its direct-form head is this long.
+constexpr int kCabinetBlock = 32;
+
+const double* tubeCurve (int stage) { return kTubeCurves[stage]; }
+
+} // namespace
+
+void CDozizOvivEraZiza::Ramp::jump (double v)
+{
+	value = target = v;
+	left = 0;
+}
+
+void CDozizOvivEraZiza::Ramp::to (double v, int frames)
+{
+	if (v == target && left == 0)
+		return;
+	target = v;
+	left = std::max (frames, 1);
+	step = (target - value) / left;
+}
+
+void CDozizOvivEraZiza::Ramp::advance ()
+{
+	if (left == 0)
+		return;
+	value = --left == 0 ? target : value + step;
+}
+
+int CDozizOvivEraZiza::liveLatency () const
+{
+	// The half-bands' delay at low frequencies, and half a sample of the inner rate for each of
+	// the four anti-aliased curves.
+	const LiveChannel& ch = m_Chain[0].channel[0];
+	return static_cast<int> (std::lround (ch.oversampler->delay () + 2.0 / m_nFactor));
+}
+
+void CDozizOvivEraZiza::resetLiveHistory (LiveChain& chain)
+{
+	const double inner = double (m_nSampleRate) * m_nFactor;
+	for (auto& channel : chain.channel)
+	{
+		for (auto& circuit : channel.circuit)
+			circuit.reset ();
+		for (auto& stage : channel.stage)
+			stage.reset ();
+		channel.power.reset ();
+		channel.oversampler->reset ();
+		channel.cabinet->reset ();
+		channel.dcBlocker =
+		    DcBlocker {1.0 - kDcCutoffHz * 2.0 * std::numbers::pi / inner, 0.0, 0.0};
+	}
+}
+
+void CDozizOvivEraZiza::designCircuit (LiveChain& chain, int circuit, int glide)
+{
+	// The circuits are the same on both channels.
+	const double inner = double (m_nSampleRate) * m_nFactor;
+	TransferFunction h;
+	bool known = false;
+	switch (circuit)
+	{
+		case kCathode: known = cathodeTransferFunction (kCathodeModel, m_fGuitarType, h); break;
+		case kCoupling: known = couplingTransferFunction (kCouplingModel, m_fGuitarType, h); break;
+		case kToneStack:
+			known = toneStackTransferFunction (m_fTSModel, m_fGuitarType, m_fTreble, m_fMids,
+			                                   m_fBass, m_fSlopeShift, h);
+			break;
+		case kGainNetwork:
+			known = gainNetworkTransferFunction (m_fGSModel, m_fGuitarType, m_fGain, h);
+			if (!known && m_fGSModel == kPlainGainNetwork && std::isfinite (m_fGain))
+			{
+				// "LG" is a plain gain.
+				for (auto& channel : chain.channel)
+					channel.circuit[circuit].designGain (m_fGain, glide);
+				return;
+			}
+			break;
+		default: break;
+	}
+	// An unknown model keeps the response there was, as the sampled circuits do.
+	if (!known)
+		return;
+	for (auto& channel : chain.channel)
+		channel.circuit[circuit].design (h, h.scale * kCircuitGain, inner, glide);
+}
+
+void CDozizOvivEraZiza::designCircuits (LiveChain& chain, int glide)
+{
+	for (int c = 0; c < kCircuits; ++c)
+		designCircuit (chain, c, glide);
+}
+
+void CDozizOvivEraZiza::loadCabinet (LiveChain& chain, int fadeBlocks)
+{
+	// The bank's tables were made for one rate of their family; the cabinet sounds the same at
+	// any rate once its response is brought to the host rate.
+	const double bypass = 1.0;
+	const int program = cabinetProgram ();
+	for (int k = 0; k < 2; ++k)
+	{
+		CLiveConvolver& convolver = *chain.channel[k].cabinet;
+		if (m_eCabSw != 0)
+		{
+			convolver.setResponse (&bypass, 1, fadeBlocks);
+			continue;
+		}
+		m_pCabinet[k]->loadProgram (program, m_nSampleRate);
+		m_pCabinet[k]->setComponentGains (m_fVolFB, m_fVolLR, m_fVolCF);
+		double* response = m_pCabinetResponse.get () + k * m_nCabinetCapacity;
+		const int taps =
+		    m_pResampler->process (m_pCabinet[k]->workingResponse (),
+		                           m_pCabinet[k]->responseLength (), response, m_nCabinetCapacity);
+		convolver.setResponse (response, taps, fadeBlocks);
+	}
+}
+
+void CDozizOvivEraZiza::loadChain (LiveChain& chain)
+{
+	designCircuits (chain, 0);
+	loadCabinet (chain, 0);
+	chain.drive[0].jump (double (m_fPush1 * m_fOverdrive));
+	chain.drive[1].jump (m_fPush2);
+	chain.drive[2].jump (m_fPush3);
+	chain.powerDrive.jump (m_fPAPush);
+	chain.trim.jump (m_fTrim);
+	chain.volume.jump (m_fVolume);
+	chain.cabVolume[0].jump (m_fCabVolL);
+	chain.cabVolume[1].jump (m_fCabVolR);
+	chain.vintMod = m_uVintMod;
+}
+
+void CDozizOvivEraZiza::configureLive ()
+{
+	// Runs on the main thread when processing is set up: what depends on the rate is sized here.
+	int factor = 1;
+	while (factor < CIirOversampler::kMaxFactor && 2.0 * factor * m_nSampleRate < kInnerRateLimit)
+		factor *= 2;
+	const int tableRate = m_nSampleRate < CabinetBank::kHighRateThreshold ? CabinetBank::kLowRate
+	                                                                      : CabinetBank::kHighRate;
+	if (!m_pResampler || m_pResampler->fromRate () != tableRate ||
+	    m_pResampler->toRate () != m_nSampleRate)
+		m_pResampler = std::make_unique<CResponseResampler> (tableRate, m_nSampleRate);
+	const int cabinetTaps = m_pResampler->length (CabinetBank::kTableLength);
+	const bool resize = factor != m_nFactor || !m_Chain[0].channel[0].oversampler ||
+	                    cabinetTaps > m_nCabinetCapacity;
+	m_nFactor = factor;
+	for (auto& chain : m_Chain)
+		for (auto& channel : chain.channel)
+		{
+			if (resize)
+			{
+				channel.oversampler = std::make_unique<CIirOversampler> (factor);
+				channel.cabinet = std::make_unique<CLiveConvolver> (
+				    std::max (cabinetTaps, CabinetBank::kTableLength), kCabinetBlock);
+			}
+			for (int s = 0; s < 3; ++s)
+				channel.stage[s].bind (tubeCurve (s), kTubeCurvePoints);
+			channel.power.bind (kPowerCurve, kPowerCurvePoints);
+		}
+	if (resize)
+	{
+		m_nCabinetCapacity = std::max (cabinetTaps, CabinetBank::kTableLength);
+		m_pCabinetResponse = std::make_unique<double[]> (2 * std::size_t (m_nCabinetCapacity));
+	}
+
+	m_nPreRollFrames = static_cast<int> (kPreRollSeconds * m_nSampleRate);
+	m_nLevelFrames = static_cast<int> (kLevelSeconds * m_nSampleRate);
+	// The cabinet hears the catching chain for at least its own length.
+	m_nTailFrames = std::max (2 * cabinetTaps, m_nLevelFrames);
+	int ring = 1;
+	while (ring < m_nPreRollFrames + 2)
+		ring *= 2;
+	if (ring != m_nPreRollRing)
+	{
+		m_nPreRollRing = ring;
+		for (auto& r : m_pPreRoll)
+			r = std::make_unique<double[]> (ring);
+	}
+
+	const double blocks =
+	    kFadeSeconds * m_nSampleRate / m_Chain[0].channel[0].cabinet->blockLength ();
+	m_nFadeBlocks = std::max (2, static_cast<int> (std::lround (blocks)));
+	for (auto& chain : m_Chain)
+		resetLiveHistory (chain);
+	m_nChain = 0;
+	loadChain (m_Chain[0]);
+	// The responses just given are in force from the first sample.
+	for (auto& channel : m_Chain[0].channel)
+		channel.cabinet->reset ();
+	m_bCabinetStale = false;
+	m_bSwitchWanted = m_bSwitching = false;
+	m_Crossfade.jump (0.0);
+	// Before the first frame the input was silent.
+	for (auto& r : m_pPreRoll)
+		std::fill_n (r.get (), m_nPreRollRing, 0.0);
+	m_nFrame = m_nPreRollRing;
+	m_bPreRolling = m_bCatching = false;
+}
+
+void CDozizOvivEraZiza::liveControlChanged (uint32_t uId)
+{
+	// How long the host says this value takes to arrive: a ramp, a single point (0), or a jump
+	// of a preset or a state (-1).
+	const int hint = m_nOptions[kOptionRampFrames];
+	const int glide = hint > 0 ? hint : static_cast<int> (kFadeSeconds * m_nSampleRate);
+	if (uId == kIdPAPush)
+		m_fPAPushRoot = std::sqrt (m_fPAPush);
+	switch (uId)
+	{
+		// Another model or arrangement is another sound, not a way between two.
+		case kIdTSModel:
+		case kIdGSModel:
+		case kIdGuitarType:
+		case kIdVintMod: m_bSwitchWanted = true; return;
+		default: break;
+	}
+	if (hint < 0)
+	{
+		m_bSwitchWanted = true;
+		return;
+	}
+	// The chain that will be playing follows the knob.
+	LiveChain& chain = m_Chain[m_bSwitching ? 1 - m_nChain : m_nChain];
+	switch (uId)
+	{
+		case kIdGain: designCircuit (chain, kGainNetwork, glide * m_nFactor); break;
+		case kIdBass:
+		case kIdTreble:
+		case kIdMids:
+		case kIdSlopeShift: designCircuit (chain, kToneStack, glide * m_nFactor); break;
+		case kIdCab:
+		case kIdMicrophone:
+		case kIdMicDistance:
+		case kIdMicPosition:
+		case kIdMicEnvironment:
+		case kIdSession:
+		case kIdWidth:
+		case kIdVolLo:
+		case kIdVolHi:
+		case kIdCabSw: m_bCabinetStale = true; break;
+		case kIdPush1:
+		case kIdOverdrive: chain.drive[0].to (double (m_fPush1 * m_fOverdrive), glide); break;
+		case kIdPush2: chain.drive[1].to (m_fPush2, glide); break;
+		case kIdPush3: chain.drive[2].to (m_fPush3, glide); break;
+		case kIdPAPush: chain.powerDrive.to (m_fPAPush, glide); break;
+		case kIdTrim: chain.trim.to (m_fTrim, glide); break;
+		case kIdVolume: chain.volume.to (m_fVolume, glide); break;
+		case kIdCabVolL: chain.cabVolume[0].to (m_fCabVolL, glide); break;
+		case kIdCabVolR: chain.cabVolume[1].to (m_fCabVolR, glide); break;
+		default: break;
+	}
+}
+
+void CDozizOvivEraZiza::renewStaleResponses ()
+{
+	LiveChain& chain = m_Chain[m_bSwitching ? 1 - m_nChain : m_nChain];
+	// One response waiting at a time: it is the settings when the crossfade under way began,
+	// and follows that one at once.
+	if (chain.channel[0].cabinet->waiting ())
+		return;
+	m_bCabinetStale = false;
+	loadCabinet (chain, m_nFadeBlocks);
+}
+
+void CDozizOvivEraZiza::startSwitch ()
+{
+	// The resting chain takes every setting as it now stands. Its filters' memory cannot be the
+	// playing chain's (other circuits hold other states): it starts from silence well before the
+	// switch and catches up on the input since.
+	LiveChain& next = m_Chain[1 - m_nChain];
+	resetLiveHistory (next);
+	for (auto& channel : next.channel)
+		channel.levelSum = channel.levelWeight = 0.0;
+	m_nCatchNext = m_nFrame - m_nPreRollFrames;
+	m_nLevelEnd = m_nFrame;
+	loadChain (next);
+	for (auto& channel : next.channel)
+		channel.cabinet->reset ();
+	m_bCabinetStale = false;
+	m_bSwitchWanted = false;
+	m_bSwitching = true;
+	m_bPreRolling = true;
+}
+
+void CDozizOvivEraZiza::catchUpLevel (LiveChannel& channel, int64_t frame)
+{
+	// A Hann window over the stretch before the switch: a plain mean over a stretch that is no
+	// whole number of periods keeps a good part of the waveform. At its end the DC blocker is
+	// given that level, the one it would have come to had it always heard this chain.
+	const int64_t first = m_nLevelEnd - m_nLevelFrames;
+	if (frame < first || frame >= m_nLevelEnd)
+		return;
+	const double phase = std::numbers::pi * (double (frame - first) + 0.5) / m_nLevelFrames;
+	const double weight = std::sin (phase) * std::sin (phase);
+	DcBlocker& dc = channel.dcBlocker;
+	channel.levelSum += weight * dc.x1;
+	channel.levelWeight += weight;
+	if (frame == m_nLevelEnd - 1)
+		dc.y1 = dc.x1 - channel.levelSum / channel.levelWeight;
+}
+
+void CDozizOvivEraZiza::beginLiveFrame ()
+{
+	++m_nFrame;
+	m_bCatching = false;
+	if (m_bSwitchWanted && !m_bSwitching)
+		startSwitch ();
+	if (m_bCabinetStale)
+		renewStaleResponses ();
+	m_Crossfade.advance ();
+	for (auto& chain : m_Chain)
+	{
+		for (Ramp* r : {&chain.drive[0], &chain.drive[1], &chain.drive[2], &chain.powerDrive,
+		                &chain.trim, &chain.volume, &chain.cabVolume[0], &chain.cabVolume[1]})
+			r->advance ();
+	}
+	if (!m_bSwitching)
+		return;
+	if (m_bPreRolling)
+	{
+		m_bCatching = true;
+		m_nCatchFrom = m_nCatchNext;
+		m_nCatchTo = std::min (m_nCatchNext + kCatchUpRate - 1, m_nFrame);
+		m_nCatchNext = m_nCatchTo + 1;
+		if (m_nCatchTo == m_nFrame)
+		{
+			// Caught up within this frame: from here on the new chain plays along.
+			m_bPreRolling = false;
+			m_Crossfade.to (1.0, static_cast<int> (kFadeSeconds * m_nSampleRate));
+		}
+	}
+	else if (m_Crossfade.left == 0)
+	{
+		// Faded over: the new chain plays on alone.
+		m_nChain = 1 - m_nChain;
+		m_Crossfade.jump (0.0);
+		m_bSwitching = false;
+	}
+}
+
+double CDozizOvivEraZiza::runLiveChain (LiveChain& chain, int k, double x, bool whole)
+{
+	LiveChannel& ch = chain.channel[k];
+	CAnalogFilter& cathode = ch.circuit[kCathode];
+	CAnalogFilter& gainNetwork = ch.circuit[kGainNetwork];
+	CAnalogFilter& toneStack = ch.circuit[kToneStack];
+	CAnalogFilter& coupling = ch.circuit[kCoupling];
+	CAntiderivativeShaper& stage1 = ch.stage[0];
+	CAntiderivativeShaper& stage2 = ch.stage[1];
+	CAntiderivativeShaper& stage3 = ch.stage[2];
+	const double drive1 = chain.drive[0].value;
+	const double drive2 = chain.drive[1].value;
+	const double drive3 = chain.drive[2].value;
+	const double powerDrive = chain.powerDrive.value;
+	const double makeUp = 1.0 / std::sqrt (powerDrive);
+	const double* up = ch.oversampler->up (x * chain.trim.value);
+	double top[CIirOversampler::kMaxFactor];
+	for (int i = 0; i < m_nFactor; ++i)
+	{
+		stage1.process (cathode.process (up[i]) * drive1);
+		double y = gainNetwork.process (stage1.output ());
+		if (chain.vintMod == 0)
+		{
+			stage2.process (toneStack.process (y) * drive2);
+			stage3.process (coupling.process (stage2.output ()) * drive3);
+			y = stage3.output ();
+		}
+		else
+		{
+			// The tone stack moves to the end of the preamp: half the drive into stage 2.
+			stage2.process (y * drive2 * 0.5);
+			stage3.process (coupling.process (stage2.output ()) * drive3);
+			y = toneStack.process (stage3.output ()) * 2.0;
+		}
+		y = ch.dcBlocker.process (y);
+		if (!whole)
+			continue;
+		ch.power.process (y * powerDrive);
+		top[i] = ch.power.output () * makeUp;
+	}
+	if (!whole)
+		return 0.0;
+	ch.cabinet->processSample (ch.oversampler->down (top));
+	return ch.cabinet->output ();
+}
+
+float CDozizOvivEraZiza::runLiveChainFrame (int k, double x)
+{
+	m_pPreRoll[k][m_nFrame & (m_nPreRollRing - 1)] = x;
+	LiveChain& now = m_Chain[m_nChain];
+	double y = runLiveChain (now, k, x) * now.volume.value * now.cabVolume[k].value;
+	if (!m_bSwitching)
+		return static_cast<float> (y);
+	LiveChain& next = m_Chain[1 - m_nChain];
+	double z = 0.0;
+	if (m_bCatching)
+	{
+		const double* ring = m_pPreRoll[k].get ();
+		for (int64_t i = m_nCatchFrom; i <= m_nCatchTo; ++i)
+		{
+			z = runLiveChain (next, k, ring[i & (m_nPreRollRing - 1)],
+			                  i >= m_nLevelEnd - m_nTailFrames);
+			catchUpLevel (next.channel[k], i);
+		}
+		// Not caught up yet: the crossfade has not begun.
+		if (m_nCatchTo != m_nFrame)
+			return static_cast<float> (y);
+	}
+	else
+		z = runLiveChain (next, k, x);
+	z *= next.volume.value * next.cabVolume[k].value;
+	y += m_Crossfade.value * (z - y);
+	return static_cast<float> (y);
+}
+
+} // namespace Ferrowind::Engine
