@@ -2,7 +2,7 @@
 // FIR cascade against the minimum-phase IIR one, with and without antiderivative anti-aliasing.
 //
 //   ferrowind-shaper-aliasing [--passband 0.4] [--up 70] [--down 100] [--drives 1,2,...,8]
-//                             [--series] [--factors 1,2,4,8]
+//                             [--series] [--factors 1,2,4,8] [--iir-only]
 //
 // A sine at -12 dBFS times the drive goes into one valve curve (0, 1, 2) or the power curve;
 // --series runs the three valve curves and the power curve in a row as the amp does, a fixed
@@ -223,10 +223,13 @@ Result runTemplate (const Config& cfg, const std::vector<const Curve*>& chain, d
 		std::vector<double> lp (chain.size (), 0.0);
 		std::vector<double> out (kN);
 		const double amplitude = std::pow (10.0, -12.0 / 20) * drive;
+		std::vector<double> in (kWarmUp + kN);
+		for (int i = -kWarmUp; i < kN; ++i)
+			in[size_t (i + kWarmUp)] = amplitude * std::sin (w * i);
 		const double start = threadSeconds ();
 		for (int i = -kWarmUp; i < kN; ++i)
 		{
-			double x = amplitude * std::sin (w * i);
+			double x = in[size_t (i + kWarmUp)];
 			for (size_t s = 0; s < stages.size (); ++s)
 			{
 				if (s > 0)
@@ -276,6 +279,7 @@ int main (int argc, char** argv)
 	std::vector<int> drives {1, 2, 3, 4, 5, 6, 7, 8};
 	std::vector<int> factors {1, 2, 4, 8};
 	bool series = false;
+	bool iirOnly = false;
 	for (int i = 1; i < argc; ++i)
 	{
 		const std::string a = argv[i];
@@ -292,6 +296,8 @@ int main (int argc, char** argv)
 			factors = parseList (v), ++i;
 		else if (a == "--series")
 			series = true;
+		else if (a == "--iir-only")
+			iirOnly = true;
 		else
 		{
 			std::fprintf (stderr, "unknown option %s\n", a.c_str ());
@@ -319,7 +325,7 @@ int main (int argc, char** argv)
 		for (const auto& c : kCurves)
 			chains.push_back ({&c});
 	std::vector<Config> configs;
-	for (int iir = 1; iir >= 0; --iir)
+	for (int iir = 1; iir >= (iirOnly ? 1 : 0); --iir)
 		for (int f : factors)
 			for (int adaa = 0; adaa < 2; ++adaa)
 				if (iir || f > 1)
