@@ -42,10 +42,12 @@ private:
 
 // What the cascade must keep: the band passed flat, as a fraction of the base rate, and the
 // least rejection of images on the way up and of what would fold into that band on the way down.
+// A curve driven hard mixes the images it is given back into the band: at 70 dB up, a 5 kHz
+// tone into a valve curve leaves folding 10 to 25 dB above what 100 dB leaves.
 struct IirOversamplerSpec
 {
 	double passband = 0.4;
-	double upAttenuationDb = 70.0;
+	double upAttenuationDb = 100.0;
 	double downAttenuationDb = 100.0;
 };
 
