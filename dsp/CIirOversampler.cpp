@@ -1,0 +1,132 @@
+#include "dsp/CIirOversampler.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace Ferrowind::Dsp {
+
+void CIirHalfBand::setDesign (const HalfBandDesign& design)
+{
+	m_design = design;
+	m_nCount[0] = m_nCount[1] = 0;
+	for (int i = 0; i < design.count; ++i)
+	{
+		const int p = i & 1;
+		m_dCoef[p][m_nCount[p]++] = design.coefficient[i];
+	}
+	reset ();
+}
+
+void CIirHalfBand::reset ()
+{
+	std::fill (&m_dUp[0][0], &m_dUp[0][0] + 2 * (kPathMax + 1), 0.0);
+	std::fill (&m_dDown[0][0], &m_dDown[0][0] + 2 * (kPathMax + 1), 0.0);
+}
+
+void CIirHalfBand::copyHistory (const CIirHalfBand& other)
+{
+	if (other.m_design.count != m_design.count)
+		return;
+	std::copy (&other.m_dUp[0][0], &other.m_dUp[0][0] + 2 * (kPathMax + 1), &m_dUp[0][0]);
+	std::copy (&other.m_dDown[0][0], &other.m_dDown[0][0] + 2 * (kPathMax + 1), &m_dDown[0][0]);
+}
+
+inline double CIirHalfBand::run (const double* c, int n, double* s, double x)
+{
+	// (c + w^-1) / (1 + c w^-1): y = c (x - y1) + x1.
+	for (int j = 0; j < n; ++j)
+	{
+		const double y = c[j] * (x - s[j + 1]) + s[j];
+		s[j] = x;
+		x = y;
+	}
+	s[n] = x;
+	return x;
+}
+
+void CIirHalfBand::interpolate (double x, double* out2)
+{
+	out2[0] = run (m_dCoef[0], m_nCount[0], m_dUp[0], x);
+	out2[1] = run (m_dCoef[1], m_nCount[1], m_dUp[1], x);
+}
+
+double CIirHalfBand::decimate (const double* in2)
+{
+	return 0.5 * (run (m_dCoef[0], m_nCount[0], m_dDown[0], in2[1]) +
+	              run (m_dCoef[1], m_nCount[1], m_dDown[1], in2[0]));
+}
+
+CIirOversampler::CIirOversampler (int factor, const IirOversamplerSpec& spec)
+: m_nFactor (std::clamp (factor, 1, kMaxFactor))
+{
+	assert ((factor & (factor - 1)) == 0);
+	for (int f = m_nFactor; f > 1; f /= 2)
+		++m_nStages;
+	for (int i = 0; i < m_nStages; ++i)
+	{
+		// At 2^(i + 1) times the base rate the passband is passband / 2^(i + 1) of it, and the
+		// stopband must start where the band's images (up) or what folds onto the band (down)
+		// begin, at 2^i - passband of the base rate.
+		const double transition = 0.5 - spec.passband / double (1 << i);
+		m_up[i].setDesign (designHalfBandFor (transition, spec.upAttenuationDb));
+		m_down[i].setDesign (designHalfBandFor (transition, spec.downAttenuationDb));
+		const double scale = 1.0 / double (2 << i);
+		m_dDelay += (m_up[i].design ().delay () + m_down[i].design ().delay () - 1.0) * scale;
+	}
+	m_nLatency = static_cast<int> (std::lround (m_dDelay));
+}
+
+void CIirOversampler::reset ()
+{
+	for (int i = 0; i < m_nStages; ++i)
+	{
+		m_up[i].reset ();
+		m_down[i].reset ();
+	}
+}
+
+void CIirOversampler::copyHistory (const CIirOversampler& other)
+{
+	if (other.m_nFactor != m_nFactor)
+		return;
+	for (int i = 0; i < m_nStages; ++i)
+	{
+		m_up[i].copyHistory (other.m_up[i]);
+		m_down[i].copyHistory (other.m_down[i]);
+	}
+}
+
+const double* CIirOversampler::up (double x)
+{
+	double* a = m_dA;
+	double* b = m_dB;
+	a[0] = x;
+	int count = 1;
+	for (int i = 0; i < m_nStages; ++i)
+	{
+		for (int j = 0; j < count; ++j)
+			m_up[i].interpolate (a[j], b + 2 * j);
+		std::swap (a, b);
+		count *= 2;
+	}
+	return a;
+}
+
+double CIirOversampler::down (const double* top)
+{
+	if (m_nStages == 0)
+		return top[0];
+	int count = m_nFactor / 2;
+	for (int j = 0; j < count; ++j)
+		m_dB[j] = m_down[m_nStages - 1].decimate (top + 2 * j);
+	for (int i = m_nStages - 2; i >= 0; --i)
+	{
+		count /= 2;
+		for (int j = 0; j < count; ++j)
+			m_dB[j] = m_down[i].decimate (m_dB + 2 * j);
+	}
+	return m_dB[0];
+}
+
+} // namespace Ferrowind::Dsp

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "dsp/HalfBandDesign.h"
+
+namespace Ferrowind::Dsp {
+
+// One 2x step of an IIR resampling cascade: an elliptic half-band in its two-path polyphase
+// form, each path run at the lower rate. Up, a sample goes through both paths; down, the two
+// phases of a pair do, one each.
+class CIirHalfBand
+{
+public:
+	CIirHalfBand () = default;
+	explicit CIirHalfBand (const HalfBandDesign& design) { setDesign (design); }
+
+	// Clears the histories.
+	void setDesign (const HalfBandDesign& design);
+	const HalfBandDesign& design () const { return m_design; }
+
+	// One sample in at the lower rate, two out at the higher one; delays by design ().delay ()
+	// samples of the higher rate.
+	void interpolate (double x, double* out2);
+	// Two samples in at the higher rate, one out at the lower one. The output belongs to the
+	// second sample of the pair: design ().delay () - 1 samples of the higher rate.
+	double decimate (const double* in2);
+	void reset ();
+	void copyHistory (const CIirHalfBand& other);
+
+private:
+	static constexpr int kPathMax = HalfBandDesign::kMaxCoefficients / 2;
+
+	// path p: sections p, p + 2, ...; s[0] the previous input, s[j + 1] section j's previous
+	// output (the next section's previous input).
+	static double run (const double* c, int n, double* s, double x);
+
+	HalfBandDesign m_design;
+	double m_dCoef[2][kPathMax] = {};
+	int m_nCount[2] = {};
+	double m_dUp[2][kPathMax + 1] = {};
+	double m_dDown[2][kPathMax + 1] = {};
+};
+
+// What the cascade must keep: the band passed flat, as a fraction of the base rate, and the
+// least rejection of images on the way up and of what would fold into that band on the way down.
+// A curve driven hard mixes the images it is given back into the band: at 70 dB up, a 5 kHz
+// tone into a valve curve leaves folding 10 to 25 dB above what 100 dB leaves.
+struct IirOversamplerSpec
+{
+	double passband = 0.4;
+	double upAttenuationDb = 100.0;
+	double downAttenuationDb = 100.0;
+};
+
+// Resamples by a power of two up to 16 through a cascade of minimum-phase IIR half-bands, for a
+// memoryless stage run at the higher rate in between; owns no heap. Every stage passes the same
+// band, so the later ones, with wider transitions, need fewer sections. Above the passband the
+// way down is not a brick wall: what lies between it and half the base rate folds back
+// attenuated only partly. Up and down together delay low frequencies by delay () base-rate
+// samples, a fraction; latency () is its rounding.
+class CIirOversampler
+{
+public:
+	static constexpr int kMaxFactor = 16;
+	static constexpr int kMaxStages = 4;
+
+	explicit CIirOversampler (int factor, const IirOversamplerSpec& spec = {});
+
+	int factor () const { return m_nFactor; }
+	double delay () const { return m_dDelay; }
+	int latency () const { return m_nLatency; }
+	int stages () const { return m_nStages; }
+	// Stage i runs between 2^i and 2^(i + 1) times the base rate.
+	const HalfBandDesign& upDesign (int stage) const { return m_up[stage].design (); }
+	const HalfBandDesign& downDesign (int stage) const { return m_down[stage].design (); }
+
+	// One base-rate sample in; factor () samples out at the top rate, valid until the next call.
+	const double* up (double x);
+	// factor () samples at the top rate in; one base-rate sample out.
+	double down (const double* top);
+	void reset ();
+	// Takes over the other's state (same factor and spec): what comes out next is what would
+	// have come out of it.
+	void copyHistory (const CIirOversampler& other);
+
+private:
+	int m_nFactor;
+	int m_nStages = 0;
+	double m_dDelay = 0.0;
+	int m_nLatency = 0;
+	CIirHalfBand m_up[kMaxStages];
+	CIirHalfBand m_down[kMaxStages];
+	double m_dA[kMaxFactor] = {};
+	double m_dB[kMaxFactor] = {};
+};
+
+} // namespace Ferrowind::Dsp
