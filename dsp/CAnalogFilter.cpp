@@ -187,7 +187,10 @@ void CAnalogFilter::install (const Target& target, int terms)
 		t.inverse = 1.0 / (1.0 - t.pole);
 		// A term that is no longer used starts from silence when it is used again.
 		if (i >= terms)
+		{
 			t.state = 0.0;
+			m_vState[i] = _mm_setzero_pd ();
+		}
 	}
 	m_dDirect = target.direct;
 	m_nTerms = terms;
@@ -219,12 +222,17 @@ void CAnalogFilter::reset ()
 {
 	for (auto& t : m_Terms)
 		t.state = 0.0;
+	for (auto& s : m_vState)
+		s = _mm_setzero_pd ();
 }
 
 void CAnalogFilter::copyState (const CAnalogFilter& other)
 {
 	for (int i = 0; i < kMaxTerms; ++i)
+	{
 		m_Terms[i].state = other.m_Terms[i].state;
+		m_vState[i] = other.m_vState[i];
+	}
 }
 
 double CAnalogFilter::pole (int i) const

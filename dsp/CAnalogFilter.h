@@ -2,6 +2,8 @@
 
 #include "dsp/TransferFunction.h"
 
+#include <emmintrin.h>
+
 namespace Ferrowind::Dsp {
 
 // An analogue circuit's transfer function run as a recursive filter without delay: the function
@@ -39,6 +41,24 @@ public:
 		return y;
 	}
 
+	// Two channels side by side, one per lane, each with its own state.
+	__m128d processPair (__m128d x)
+	{
+		if (m_nGlide > 0)
+			glideStep ();
+		const __m128d hx = _mm_mul_pd (_mm_set1_pd (m_dHalfStep), x);
+		__m128d y = _mm_mul_pd (_mm_set1_pd (m_dDirect), x);
+		for (int i = 0; i < m_nTerms; ++i)
+		{
+			Term& t = m_Terms[i];
+			__m128d& s = m_vState[i];
+			const __m128d v = _mm_mul_pd (_mm_add_pd (s, hx), _mm_set1_pd (t.inverse));
+			s = _mm_add_pd (v, _mm_add_pd (_mm_mul_pd (_mm_set1_pd (t.pole), v), hx));
+			y = _mm_add_pd (y, _mm_mul_pd (_mm_set1_pd (t.weight), v));
+		}
+		return y;
+	}
+
 	void reset ();
 	// Takes the other filter's state, term by term (its response stays).
 	void copyState (const CAnalogFilter& other);
@@ -67,6 +87,7 @@ private:
 	void install (const Target& target, int terms);
 
 	Term m_Terms[kMaxTerms];
+	__m128d m_vState[kMaxTerms] = {};
 	int m_nTerms = 0;
 	double m_dDirect = 1.0;
 	double m_dHalfStep = 0.0; // T / 2

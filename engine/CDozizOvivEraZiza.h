@@ -4,7 +4,8 @@
 #include <memory>
 
 #include "dsp/CAnalogFilter.h"
-#include "dsp/CAntiderivativeShaper.h"
+#include "dsp/CCurvePair.h"
+#include "dsp/CLowpass4.h"
 #include "engine/CPlugIn.h"
 
 namespace Ferrowind::Dsp {
@@ -108,7 +109,8 @@ private:
 	void liveControlChanged (uint32_t uId);
 	void beginLiveFrame ();
 	void renewStaleResponses ();
-	float runLiveChainFrame (int k, double x);
+	// One frame of one or two channels through the live chain.
+	void runLiveFrame (const double* x, float* y, int channels);
 	int liveLatency () const;
 
 	// DSP blocks, left and right.
@@ -139,34 +141,38 @@ private:
 		void advance ();
 	};
 
-	// A DC blocker's recursion, copyable into a chain that takes over.
+	// A DC blocker's recursion, both channels side by side.
 	struct DcBlocker
 	{
 		double r = 1.0;
-		double x1 = 0.0;
-		double y1 = 0.0;
-		double process (double x)
+		__m128d x1 = _mm_setzero_pd ();
+		__m128d y1 = _mm_setzero_pd ();
+		__m128d process (__m128d x)
 		{
-			y1 = r * y1 + x - x1;
+			y1 = _mm_add_pd (_mm_mul_pd (_mm_set1_pd (r), y1), _mm_sub_pd (x, x1));
 			x1 = x;
 			return y1;
 		}
 	};
+	// What each channel has of its own: the way in and out of the inner rate and the cabinet.
 	struct LiveChannel
 	{
-		Dsp::CAnalogFilter circuit[kCircuits];
-		Dsp::CAntiderivativeShaper stage[3];
-		Dsp::CAntiderivativeShaper power;
 		std::unique_ptr<Dsp::CIirOversampler> oversampler;
 		std::unique_ptr<Dsp::CLiveConvolver> cabinet;
-		DcBlocker dcBlocker;
 		// While a new chain catches up: its DC blocker's input, weighted, and the weights.
 		double levelSum = 0.0;
 		double levelWeight = 0.0;
 	};
+	// The preamp and power stage run both channels side by side, one per lane.
 	struct LiveChain
 	{
 		LiveChannel channel[2];
+		Dsp::CAnalogFilter circuit[kCircuits];
+		Dsp::CCurvePair stage[3];
+		Dsp::CCurvePair power;
+		// After each valve stage: the audio band only into what follows.
+		Dsp::CLowpass4 band[3];
+		DcBlocker dcBlocker;
 		Ramp drive[3]; // "Push 1" x "OverDrive", "Push 2", "Push 3"
 		Ramp powerDrive;
 		Ramp trim;
@@ -196,7 +202,7 @@ private:
 	int64_t m_nCatchFrom = 0;   // this frame's span, inclusive
 	int64_t m_nCatchTo = 0;
 	int64_t m_nLevelEnd = 0; // its DC blocker's level is measured over the frames before
-	void catchUpLevel (LiveChannel& channel, int64_t frame);
+	void catchUpLevel (LiveChain& chain, int k, int64_t frame);
 	// Cabinet responses that changed and enter once the convolver is free.
 	bool m_bCabinetStale = false;
 	int m_nFadeBlocks = 4;
@@ -211,8 +217,11 @@ private:
 	void designCircuit (LiveChain& chain, int circuit, int glide);
 	void loadCabinet (LiveChain& chain, int fadeBlocks);
 	void loadChain (LiveChain& chain);
-	// Without the power stage and the cabinet (the start of a catch-up), the chain returns 0.
-	double runLiveChain (LiveChain& chain, int k, double x, bool whole = true);
+	// One frame of the first kChannels channels. Without the power stage and the cabinet (the
+	// start of a catch-up), the chain gives 0.
+	template <int kChannels>
+	void runLiveChain (LiveChain& chain, const double* x, double* y, bool whole);
+	void runLiveChain (LiveChain& chain, const double* x, double* y, int channels, bool whole);
 	// The quality the blocks were last configured for.
 	bool m_bAntiAliased = false;
 

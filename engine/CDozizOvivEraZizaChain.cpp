@@ -217,8 +217,6 @@ void CDozizOvivEraZiza::clearHistories ()
 
 float CDozizOvivEraZiza::runChain (int k, double x)
 {
-	if (m_bAntiAliased)
-		return runLiveChainFrame (k, x);
 	double y = x * double (m_fPush1 * m_fOverdrive);
 	m_pCathode[k]->processSample (y);
 	m_pTubeStage1[k]->process (m_pCathode[k]->output ());
@@ -282,6 +280,32 @@ bool CDozizOvivEraZiza::processFrame (const float* pIn, float* pOut, uint32_t uI
 		s = pIn[1];
 	// The anti-aliased chain ramps the trim itself.
 	const float fTrim = m_bAntiAliased ? 1.0f : m_fTrim;
+	const bool bStereo = uInChannels == 2 && uOutChannels == 2;
+	if (m_bAntiAliased)
+	{
+		// Both channels at once: the live chain runs them side by side.
+		double x[2] = {chainInput (s, fTrim), 0.0};
+		if (bStereo)
+		{
+			m_fMeterValueINR = float (double (m_fTrim) * 1.4 * pIn[1]);
+			float r = pIn[0];
+			if (m_fStereoMono == 0 || (m_fStereoMono == 1 && m_fLeftRight == 1))
+				r = pIn[1];
+			x[1] = chainInput (r, fTrim);
+		}
+		float y[2];
+		runLiveFrame (x, y, bStereo ? 2 : 1);
+		pOut[0] = y[0];
+		m_fMeterValueOUTL = pOut[0];
+		if (bStereo)
+		{
+			pOut[1] = y[1];
+			m_fMeterValueOUTR = pOut[1];
+		}
+		else if (uInChannels == 1 && uOutChannels == 2)
+			pOut[1] = pOut[0];
+		return true;
+	}
 	pOut[0] = runChain (0, chainInput (s, fTrim));
 	m_fMeterValueOUTL = pOut[0];
 
@@ -291,7 +315,7 @@ bool CDozizOvivEraZiza::processFrame (const float* pIn, float* pOut, uint32_t uI
 			pOut[1] = pOut[0];
 		return true;
 	}
-	if (uInChannels == 2 && uOutChannels == 2)
+	if (bStereo)
 	{
 		m_fMeterValueINR = float (double (m_fTrim) * 1.4 * pIn[1]);
 		float r = pIn[0];

@@ -12,6 +12,8 @@
 #include "dsp/CCabConvolver.h"
 #include "dsp/CIirOversampler.h"
 #include "dsp/CLiveConvolver.h"
+#include "dsp/PowerCurve.h"
+#include "dsp/TubeCurves.h"
 #include "dsp/CPowerShaper.h"
 #include "dsp/CTubeShaper.h"
 #include "dsp/CabinetBankLayout.h"
@@ -56,6 +58,9 @@ constexpr double kFadeSeconds = 0.01;
 constexpr double kPreRollSeconds = 0.085;
 constexpr double kLevelSeconds = 0.021;
 constexpr double kDcCutoffHz = 5.0;
+// What a valve stage passes on to the next: the audio band and a little more, the same at every
+// host rate.
+constexpr double kStageBandHz = 24000.0;
 // Frames it hears per frame while it catches up: it costs that many chains for as long.
 constexpr int kCatchUpRate = 4;
 // The cabinet convolver's block: its direct-form head is this long.
@@ -98,17 +103,22 @@ int CDozizOvivEraZiza::liveLatency () const
 void CDozizOvivEraZiza::resetLiveHistory (LiveChain& chain)
 {
 	const double inner = double (m_nSampleRate) * m_nFactor;
+	for (auto& circuit : chain.circuit)
+		circuit.reset ();
+	for (auto& stage : chain.stage)
+		stage.reset ();
+	for (auto& band : chain.band)
+	{
+		band.setCutoff (kStageBandHz, inner);
+		band.reset ();
+	}
+	chain.power.reset ();
+	chain.dcBlocker = DcBlocker {};
+	chain.dcBlocker.r = 1.0 - kDcCutoffHz * 2.0 * std::numbers::pi / inner;
 	for (auto& channel : chain.channel)
 	{
-		for (auto& circuit : channel.circuit)
-			circuit.reset ();
-		for (auto& stage : channel.stage)
-			stage.reset ();
-		channel.power.reset ();
 		channel.oversampler->reset ();
 		channel.cabinet->reset ();
-		channel.dcBlocker =
-		    DcBlocker {1.0 - kDcCutoffHz * 2.0 * std::numbers::pi / inner, 0.0, 0.0};
 	}
 }
 
@@ -131,8 +141,7 @@ void CDozizOvivEraZiza::designCircuit (LiveChain& chain, int circuit, int glide)
 			if (!known && m_fGSModel == kPlainGainNetwork && std::isfinite (m_fGain))
 			{
 				// "LG" is a plain gain.
-				for (auto& channel : chain.channel)
-					channel.circuit[circuit].designGain (m_fGain, glide);
+				chain.circuit[circuit].designGain (m_fGain, glide);
 				return;
 			}
 			break;
@@ -141,8 +150,7 @@ void CDozizOvivEraZiza::designCircuit (LiveChain& chain, int circuit, int glide)
 	// An unknown model keeps the response there was, as the sampled circuits do.
 	if (!known)
 		return;
-	for (auto& channel : chain.channel)
-		channel.circuit[circuit].design (h, h.scale * kCircuitGain, inner, glide);
+	chain.circuit[circuit].design (h, h.scale * kCircuitGain, inner, glide);
 }
 
 void CDozizOvivEraZiza::designCircuits (LiveChain& chain, int glide)
@@ -206,18 +214,18 @@ void CDozizOvivEraZiza::configureLive ()
 	                    cabinetTaps > m_nCabinetCapacity;
 	m_nFactor = factor;
 	for (auto& chain : m_Chain)
-		for (auto& channel : chain.channel)
-		{
-			if (resize)
+	{
+		if (resize)
+			for (auto& channel : chain.channel)
 			{
 				channel.oversampler = std::make_unique<CIirOversampler> (factor);
 				channel.cabinet = std::make_unique<CLiveConvolver> (
 				    std::max (cabinetTaps, CabinetBank::kTableLength), kCabinetBlock);
 			}
-			for (int s = 0; s < 3; ++s)
-				channel.stage[s].bind (tubeCurve (s), kTubeCurvePoints);
-			channel.power.bind (kPowerCurve, kPowerCurvePoints);
-		}
+		for (int s = 0; s < 3; ++s)
+			chain.stage[s].bind (tubeCurve (s), kTubeCurvePoints);
+		chain.power.bind (kPowerCurve, kPowerCurvePoints);
+	}
 	if (resize)
 	{
 		m_nCabinetCapacity = std::max (cabinetTaps, CabinetBank::kTableLength);
@@ -343,7 +351,7 @@ void CDozizOvivEraZiza::startSwitch ()
 	m_bPreRolling = true;
 }
 
-void CDozizOvivEraZiza::catchUpLevel (LiveChannel& channel, int64_t frame)
+void CDozizOvivEraZiza::catchUpLevel (LiveChain& chain, int k, int64_t frame)
 {
 	// A Hann window over the stretch before the switch: a plain mean over a stretch that is no
 	// whole number of periods keeps a good part of the waveform. At its end the DC blocker is
@@ -353,11 +361,18 @@ void CDozizOvivEraZiza::catchUpLevel (LiveChannel& channel, int64_t frame)
 		return;
 	const double phase = std::numbers::pi * (double (frame - first) + 0.5) / m_nLevelFrames;
 	const double weight = std::sin (phase) * std::sin (phase);
-	DcBlocker& dc = channel.dcBlocker;
-	channel.levelSum += weight * dc.x1;
+	LiveChannel& channel = chain.channel[k];
+	double x1[2];
+	double y1[2];
+	_mm_storeu_pd (x1, chain.dcBlocker.x1);
+	_mm_storeu_pd (y1, chain.dcBlocker.y1);
+	channel.levelSum += weight * x1[k];
 	channel.levelWeight += weight;
 	if (frame == m_nLevelEnd - 1)
-		dc.y1 = dc.x1 - channel.levelSum / channel.levelWeight;
+	{
+		y1[k] = x1[k] - channel.levelSum / channel.levelWeight;
+		chain.dcBlocker.y1 = _mm_loadu_pd (y1);
+	}
 }
 
 void CDozizOvivEraZiza::beginLiveFrame ()
@@ -399,79 +414,100 @@ void CDozizOvivEraZiza::beginLiveFrame ()
 	}
 }
 
-double CDozizOvivEraZiza::runLiveChain (LiveChain& chain, int k, double x, bool whole)
+template <int kChannels>
+void CDozizOvivEraZiza::runLiveChain (LiveChain& chain, const double* x, double* y, bool whole)
 {
-	LiveChannel& ch = chain.channel[k];
-	CAnalogFilter& cathode = ch.circuit[kCathode];
-	CAnalogFilter& gainNetwork = ch.circuit[kGainNetwork];
-	CAnalogFilter& toneStack = ch.circuit[kToneStack];
-	CAnalogFilter& coupling = ch.circuit[kCoupling];
-	CAntiderivativeShaper& stage1 = ch.stage[0];
-	CAntiderivativeShaper& stage2 = ch.stage[1];
-	CAntiderivativeShaper& stage3 = ch.stage[2];
-	const double drive1 = chain.drive[0].value;
-	const double drive2 = chain.drive[1].value;
-	const double drive3 = chain.drive[2].value;
-	const double powerDrive = chain.powerDrive.value;
-	const double makeUp = 1.0 / std::sqrt (powerDrive);
-	const double* up = ch.oversampler->up (x * chain.trim.value);
-	double top[CIirOversampler::kMaxFactor];
+	const __m128d drive1 = _mm_set1_pd (chain.drive[0].value);
+	const __m128d drive2 = _mm_set1_pd (chain.drive[1].value * (chain.vintMod != 0 ? 0.5 : 1.0));
+	const __m128d drive3 = _mm_set1_pd (chain.drive[2].value);
+	const __m128d powerDrive = _mm_set1_pd (chain.powerDrive.value);
+	const __m128d makeUp = _mm_set1_pd (1.0 / std::sqrt (chain.powerDrive.value));
+	const bool vintMod = chain.vintMod != 0;
+	const double* up[2] = {nullptr, nullptr};
+	for (int k = 0; k < kChannels; ++k)
+		up[k] = chain.channel[k].oversampler->up (x[k] * chain.trim.value);
+	CAnalogFilter& cathode = chain.circuit[kCathode];
+	CAnalogFilter& gainNetwork = chain.circuit[kGainNetwork];
+	CAnalogFilter& toneStack = chain.circuit[kToneStack];
+	CAnalogFilter& coupling = chain.circuit[kCoupling];
+	alignas (16) double top[2][CIirOversampler::kMaxFactor];
 	for (int i = 0; i < m_nFactor; ++i)
 	{
-		stage1.process (cathode.process (up[i]) * drive1);
-		double y = gainNetwork.process (stage1.output ());
-		if (chain.vintMod == 0)
-		{
-			stage2.process (toneStack.process (y) * drive2);
-			stage3.process (coupling.process (stage2.output ()) * drive3);
-			y = stage3.output ();
-		}
-		else
-		{
-			// The tone stack moves to the end of the preamp: half the drive into stage 2.
-			stage2.process (y * drive2 * 0.5);
-			stage3.process (coupling.process (stage2.output ()) * drive3);
-			y = toneStack.process (stage3.output ()) * 2.0;
-		}
-		y = ch.dcBlocker.process (y);
+		const __m128d in = _mm_set_pd (kChannels == 2 ? up[1][i] : 0.0, up[0][i]);
+		__m128d v = chain.stage[0].process (_mm_mul_pd (cathode.processPair (in), drive1));
+		v = gainNetwork.processPair (chain.band[0].processPair (v));
+		if (!vintMod)
+			v = toneStack.processPair (v);
+		// With the tone stack at the end of the preamp, half the drive into stage 2.
+		v = chain.stage[1].process (_mm_mul_pd (v, drive2));
+		v = coupling.processPair (chain.band[1].processPair (v));
+		v = chain.band[2].processPair (chain.stage[2].process (_mm_mul_pd (v, drive3)));
+		if (vintMod)
+			v = _mm_mul_pd (toneStack.processPair (v), _mm_set1_pd (2.0));
+		v = chain.dcBlocker.process (v);
 		if (!whole)
 			continue;
-		ch.power.process (y * powerDrive);
-		top[i] = ch.power.output () * makeUp;
+		v = _mm_mul_pd (chain.power.process (_mm_mul_pd (v, powerDrive)), makeUp);
+		double pair[2];
+		_mm_storeu_pd (pair, v);
+		top[0][i] = pair[0];
+		top[1][i] = pair[1];
 	}
-	if (!whole)
-		return 0.0;
-	ch.cabinet->processSample (ch.oversampler->down (top));
-	return ch.cabinet->output ();
+	for (int k = 0; k < kChannels; ++k)
+	{
+		if (!whole)
+		{
+			y[k] = 0.0;
+			continue;
+		}
+		CLiveConvolver& cabinet = *chain.channel[k].cabinet;
+		cabinet.processSample (chain.channel[k].oversampler->down (top[k]));
+		y[k] = cabinet.output () * chain.volume.value * chain.cabVolume[k].value;
+	}
 }
 
-float CDozizOvivEraZiza::runLiveChainFrame (int k, double x)
+void CDozizOvivEraZiza::runLiveChain (LiveChain& chain, const double* x, double* y, int channels,
+                                      bool whole)
 {
-	m_pPreRoll[k][m_nFrame & (m_nPreRollRing - 1)] = x;
-	LiveChain& now = m_Chain[m_nChain];
-	double y = runLiveChain (now, k, x) * now.volume.value * now.cabVolume[k].value;
-	if (!m_bSwitching)
-		return static_cast<float> (y);
-	LiveChain& next = m_Chain[1 - m_nChain];
-	double z = 0.0;
-	if (m_bCatching)
-	{
-		const double* ring = m_pPreRoll[k].get ();
-		for (int64_t i = m_nCatchFrom; i <= m_nCatchTo; ++i)
-		{
-			z = runLiveChain (next, k, ring[i & (m_nPreRollRing - 1)],
-			                  i >= m_nLevelEnd - m_nTailFrames);
-			catchUpLevel (next.channel[k], i);
-		}
-		// Not caught up yet: the crossfade has not begun.
-		if (m_nCatchTo != m_nFrame)
-			return static_cast<float> (y);
-	}
+	if (channels == 2)
+		runLiveChain<2> (chain, x, y, whole);
 	else
-		z = runLiveChain (next, k, x);
-	z *= next.volume.value * next.cabVolume[k].value;
-	y += m_Crossfade.value * (z - y);
-	return static_cast<float> (y);
+		runLiveChain<1> (chain, x, y, whole);
+}
+
+void CDozizOvivEraZiza::runLiveFrame (const double* x, float* out, int channels)
+{
+	for (int k = 0; k < channels; ++k)
+		m_pPreRoll[k][m_nFrame & (m_nPreRollRing - 1)] = x[k];
+	double y[2];
+	runLiveChain (m_Chain[m_nChain], x, y, channels, true);
+	if (m_bSwitching)
+	{
+		LiveChain& next = m_Chain[1 - m_nChain];
+		double z[2] = {0.0, 0.0};
+		bool caughtUp = true;
+		if (m_bCatching)
+		{
+			for (int64_t i = m_nCatchFrom; i <= m_nCatchTo; ++i)
+			{
+				double past[2];
+				for (int k = 0; k < channels; ++k)
+					past[k] = m_pPreRoll[k][i & (m_nPreRollRing - 1)];
+				runLiveChain (next, past, z, channels, i >= m_nLevelEnd - m_nTailFrames);
+				for (int k = 0; k < channels; ++k)
+					catchUpLevel (next, k, i);
+			}
+			// Not caught up yet: the crossfade has not begun.
+			caughtUp = m_nCatchTo == m_nFrame;
+		}
+		else
+			runLiveChain (next, x, z, channels, true);
+		if (caughtUp)
+			for (int k = 0; k < channels; ++k)
+				y[k] += m_Crossfade.value * (z[k] - y[k]);
+	}
+	for (int k = 0; k < channels; ++k)
+		out[k] = static_cast<float> (y[k]);
 }
 
 } // namespace Ferrowind::Engine

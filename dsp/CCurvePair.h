@@ -1,0 +1,73 @@
+#pragma once
+
+#include <emmintrin.h>
+
+namespace Ferrowind::Dsp {
+
+// A table curve (linear interpolation over -1..1, the outer segments extended beyond) with
+// first-order antiderivative anti-aliasing, for two channels side by side in the lanes of one
+// SSE2 register: each lane's output is the mean of the curve over the straight path from its
+// previous input to this one, (F (x) - F (x1)) / (x - x1), F the exact piecewise-quadratic
+// antiderivative; for a step too small to divide by, the curve at the midpoint. Delays by half a
+// sample. Allocates nothing.
+class CCurvePair
+{
+public:
+	static constexpr int kMaxPoints = 101;
+
+	// points uniformly over -1..1, 2 <= points <= kMaxPoints; the table outlives the binding.
+	void bind (const double* table, int points);
+	// Both lanes' previous input becomes x.
+	void reset (double x = 0.0);
+	void copyState (const CCurvePair& other);
+
+	__m128d process (__m128d x)
+	{
+		// Segment per lane: the outer ones carry the extrapolation.
+		const __m128d t = _mm_mul_pd (_mm_add_pd (x, m_vOne), m_vHalfSpan);
+		const __m128d clamped = _mm_min_pd (_mm_max_pd (t, m_vZero), m_vLastSegment);
+		const __m128i index = _mm_cvttpd_epi32 (clamped);
+		const int i0 = _mm_cvtsi128_si32 (index);
+		const int i1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, 1));
+		const __m128d node = _mm_sub_pd (_mm_mul_pd (_mm_cvtepi32_pd (index), m_vStep), m_vOne);
+		const __m128d value = _mm_set_pd (m_dValue[i1], m_dValue[i0]);
+		const __m128d slope = _mm_set_pd (m_dSlope[i1], m_dSlope[i0]);
+		const __m128d area = _mm_set_pd (m_dArea[i1], m_dArea[i0]);
+		const __m128d u = _mm_sub_pd (x, node);
+		// F (x) = area + u (value + slope u / 2)
+		const __m128d f = _mm_add_pd (
+		    area, _mm_mul_pd (u, _mm_add_pd (value, _mm_mul_pd (_mm_mul_pd (slope, u), m_vHalf))));
+		const __m128d dx = _mm_sub_pd (x, m_vX1);
+		// The midpoint's value on this segment: exact within it, off by the slope change times
+		// the step across a point, where the step is too small to divide by.
+		const __m128d mid = _mm_add_pd (
+		    value,
+		    _mm_mul_pd (slope, _mm_sub_pd (_mm_mul_pd (_mm_add_pd (x, m_vX1), m_vHalf), node)));
+		const __m128d absDx = _mm_andnot_pd (m_vSign, dx);
+		const __m128d tiny = _mm_cmplt_pd (
+		    absDx, _mm_mul_pd (m_vTiny, _mm_add_pd (m_vOne, _mm_andnot_pd (m_vSign, x))));
+		const __m128d safeDx = _mm_or_pd (_mm_and_pd (tiny, m_vOne), _mm_andnot_pd (tiny, dx));
+		const __m128d mean = _mm_div_pd (_mm_sub_pd (f, m_vF1), safeDx);
+		m_vX1 = x;
+		m_vF1 = f;
+		return _mm_or_pd (_mm_and_pd (tiny, mid), _mm_andnot_pd (tiny, mean));
+	}
+
+private:
+	double m_dValue[kMaxPoints] = {};
+	double m_dSlope[kMaxPoints] = {};
+	double m_dArea[kMaxPoints] = {}; // F at each point, from -1
+	int m_nPoints = 0;
+	__m128d m_vOne = _mm_set1_pd (1.0);
+	__m128d m_vZero = _mm_setzero_pd ();
+	__m128d m_vHalf = _mm_set1_pd (0.5);
+	__m128d m_vSign = _mm_set1_pd (-0.0);
+	__m128d m_vTiny = _mm_set1_pd (1e-7);
+	__m128d m_vHalfSpan = _mm_setzero_pd ();
+	__m128d m_vStep = _mm_setzero_pd ();
+	__m128d m_vLastSegment = _mm_setzero_pd ();
+	__m128d m_vX1 = _mm_setzero_pd ();
+	__m128d m_vF1 = _mm_setzero_pd ();
+};
+
+} // namespace Ferrowind::Dsp
