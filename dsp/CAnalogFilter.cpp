@@ -218,6 +218,22 @@ void CAnalogFilter::glideStep ()
 	m_dDirect += m_dDirectStep;
 }
 
+void CAnalogFilter::settleSlowTerms (__m128d u, double rate, double samples)
+{
+	const __m128d hu = _mm_mul_pd (_mm_set1_pd (m_dHalfStep), u);
+	for (int i = 0; i < m_nTerms; ++i)
+	{
+		const Term& t = m_Terms[i];
+		if (!(t.pole < 0.0) || -t.pole >= rate * m_dHalfStep)
+			continue;
+		// At rest on u, v = -u / p; started from 0 instead, the term is short of that by a
+		// free decay of the trapezoidal rule's factor per sample, which is added back.
+		const double decay = std::pow ((1.0 + t.pole) / (1.0 - t.pole), samples);
+		const __m128d missing = _mm_mul_pd (hu, _mm_set1_pd (-decay / t.pole));
+		m_vState[i] = _mm_add_pd (m_vState[i], _mm_mul_pd (missing, _mm_set1_pd (1.0 - t.pole)));
+	}
+}
+
 void CAnalogFilter::reset ()
 {
 	for (auto& t : m_Terms)

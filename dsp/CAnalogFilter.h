@@ -59,6 +59,11 @@ public:
 		return y;
 	}
 
+	// For a filter started from silence `samples` ago on an input whose level (per lane) was u
+	// then: the terms slower than `rate` (rad/s) lose what is left of their start from silence
+	// instead of the state they would have held, so they need not wait to settle.
+	void settleSlowTerms (__m128d u, double rate, double samples);
+
 	void reset ();
 	// Takes the other filter's state, term by term (its response stays).
 	void copyState (const CAnalogFilter& other);

@@ -159,9 +159,6 @@ private:
 	{
 		std::unique_ptr<Dsp::CIirOversampler> oversampler;
 		std::unique_ptr<Dsp::CLiveConvolver> cabinet;
-		// While a new chain catches up: its DC blocker's input, weighted, and the weights.
-		double levelSum = 0.0;
-		double levelWeight = 0.0;
 	};
 	// The preamp and power stage run both channels side by side, one per lane.
 	struct LiveChain
@@ -179,6 +176,10 @@ private:
 		Ramp volume;
 		Ramp cabVolume[2];
 		uint32_t vintMod = 0;
+		// While it catches up: the weighted sums of its circuits' and DC blocker's inputs over
+		// the stretch before the switch, and the weights.
+		__m128d level[kCircuits + 1] = {};
+		double levelWeight = 0.0;
 	};
 	LiveChain m_Chain[2];
 	int m_nChain = 0;  // the one that plays
@@ -193,6 +194,7 @@ private:
 	int m_nPreRollRing = 0; // a power of two
 	int m_nPreRollFrames = 0;
 	int m_nLevelFrames = 0;
+	int m_nLevelSkip = 0;
 	int m_nTailFrames = 0;
 	std::unique_ptr<double[]> m_pPreRoll[2];
 	int64_t m_nFrame = 0;       // the current frame
@@ -201,8 +203,12 @@ private:
 	int64_t m_nCatchNext = 0;   // the next frame the catching chain hears
 	int64_t m_nCatchFrom = 0;   // this frame's span, inclusive
 	int64_t m_nCatchTo = 0;
-	int64_t m_nLevelEnd = 0; // its DC blocker's level is measured over the frames before
-	void catchUpLevel (LiveChain& chain, int k, int64_t frame);
+	int64_t m_nCatchStart = 0; // the frame it starts from silence at
+	int64_t m_nLevelEnd = 0;   // its circuits' levels are measured over the frames before
+	// The weight of a catching frame in the levels; 0 outside the stretch.
+	double levelWeight (int64_t frame) const;
+	// The slow parts of its filters take the levels measured.
+	void settleLevels (LiveChain& chain);
 	// Cabinet responses that changed and enter once the convolver is free.
 	bool m_bCabinetStale = false;
 	int m_nFadeBlocks = 4;
@@ -219,9 +225,10 @@ private:
 	void loadChain (LiveChain& chain);
 	// One frame of the first kChannels channels. Without the power stage and the cabinet (the
 	// start of a catch-up), the chain gives 0.
-	template <int kChannels>
-	void runLiveChain (LiveChain& chain, const double* x, double* y, bool whole);
-	void runLiveChain (LiveChain& chain, const double* x, double* y, int channels, bool whole);
+	template <int kChannels, bool kMeasure>
+	void runLiveChain (LiveChain& chain, const double* x, double* y, bool whole, double weight);
+	void runLiveChain (LiveChain& chain, const double* x, double* y, int channels, bool whole,
+	                   double weight = 0.0);
 	// The quality the blocks were last configured for.
 	bool m_bAntiAliased = false;
 

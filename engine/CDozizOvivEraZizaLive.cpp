@@ -52,17 +52,18 @@ constexpr int kInnerRateLimit = 200000;
 // is crossfaded in this long: short enough to follow a hand, long enough to leave nothing of its
 // own in the sound.
 constexpr double kFadeSeconds = 0.01;
-// A new chain hears this much of the input before the switch: several time constants of its
-// slowest circuits, and then the stretch its DC blocker's level is measured over. The power stage
-// and cabinet come in for the last stretch only.
-constexpr double kPreRollSeconds = 0.085;
+// A new chain hears this much of the input before the switch: several time constants of all but
+// its slowest parts, which are set from their input's level soon after the start instead. The
+// power stage and cabinet come in for the last stretch only.
+constexpr double kPreRollSeconds = 0.15;
 constexpr double kLevelSeconds = 0.021;
+constexpr double kLevelSkipSeconds = 0.005;
 constexpr double kDcCutoffHz = 5.0;
 // What a valve stage passes on to the next: the audio band and a little more, the same at every
 // host rate.
 constexpr double kStageBandHz = 24000.0;
 // Frames it hears per frame while it catches up: it costs that many chains for as long.
-constexpr int kCatchUpRate = 4;
+constexpr int kCatchUpRate = 6;
 // The cabinet convolver's block: its direct-form head is this long.
 constexpr int kCabinetBlock = 32;
 
@@ -234,6 +235,7 @@ void CDozizOvivEraZiza::configureLive ()
 
 	m_nPreRollFrames = static_cast<int> (kPreRollSeconds * m_nSampleRate);
 	m_nLevelFrames = static_cast<int> (kLevelSeconds * m_nSampleRate);
+	m_nLevelSkip = static_cast<int> (kLevelSkipSeconds * m_nSampleRate);
 	// The cabinet hears the catching chain for at least its own length.
 	m_nTailFrames = std::max (2 * cabinetTaps, m_nLevelFrames);
 	int ring = 1;
@@ -338,10 +340,12 @@ void CDozizOvivEraZiza::startSwitch ()
 	// switch and catches up on the input since.
 	LiveChain& next = m_Chain[1 - m_nChain];
 	resetLiveHistory (next);
-	for (auto& channel : next.channel)
-		channel.levelSum = channel.levelWeight = 0.0;
-	m_nCatchNext = m_nFrame - m_nPreRollFrames;
-	m_nLevelEnd = m_nFrame;
+	for (auto& level : next.level)
+		level = _mm_setzero_pd ();
+	next.levelWeight = 0.0;
+	m_nCatchStart = m_nCatchNext = m_nFrame - m_nPreRollFrames;
+	// The levels are taken soon after the start, once the fast parts have settled.
+	m_nLevelEnd = m_nCatchStart + m_nLevelSkip + m_nLevelFrames;
 	loadChain (next);
 	for (auto& channel : next.channel)
 		channel.cabinet->reset ();
@@ -351,28 +355,34 @@ void CDozizOvivEraZiza::startSwitch ()
 	m_bPreRolling = true;
 }
 
-void CDozizOvivEraZiza::catchUpLevel (LiveChain& chain, int k, int64_t frame)
+double CDozizOvivEraZiza::levelWeight (int64_t frame) const
 {
 	// A Hann window over the stretch before the switch: a plain mean over a stretch that is no
-	// whole number of periods keeps a good part of the waveform. At its end the DC blocker is
-	// given that level, the one it would have come to had it always heard this chain.
+	// whole number of periods keeps a good part of the waveform.
 	const int64_t first = m_nLevelEnd - m_nLevelFrames;
 	if (frame < first || frame >= m_nLevelEnd)
-		return;
+		return 0.0;
 	const double phase = std::numbers::pi * (double (frame - first) + 0.5) / m_nLevelFrames;
-	const double weight = std::sin (phase) * std::sin (phase);
-	LiveChannel& channel = chain.channel[k];
-	double x1[2];
-	double y1[2];
-	_mm_storeu_pd (x1, chain.dcBlocker.x1);
-	_mm_storeu_pd (y1, chain.dcBlocker.y1);
-	channel.levelSum += weight * x1[k];
-	channel.levelWeight += weight;
-	if (frame == m_nLevelEnd - 1)
-	{
-		y1[k] = x1[k] - channel.levelSum / channel.levelWeight;
-		chain.dcBlocker.y1 = _mm_loadu_pd (y1);
-	}
+	return std::sin (phase) * std::sin (phase);
+}
+
+void CDozizOvivEraZiza::settleLevels (LiveChain& chain)
+{
+	// What the catching chain's slowest parts would hold had it always played: the DC blocker
+	// and the circuits' terms slower than the catch-up lets settle hold their input's level.
+	if (!(chain.levelWeight > 0.0))
+		return;
+	const __m128d scale = _mm_set1_pd (1.0 / chain.levelWeight);
+	// Parts that settle within the catch-up need no help.
+	const double slow = 5.0 / kPreRollSeconds;
+	const double samples = double (m_nLevelEnd - m_nCatchStart) * m_nFactor;
+	for (int c = 0; c < kCircuits; ++c)
+		chain.circuit[c].settleSlowTerms (_mm_mul_pd (chain.level[c], scale), slow, samples);
+	// The DC blocker started from silence is ahead by its input's level, decaying.
+	DcBlocker& dc = chain.dcBlocker;
+	const double decay = std::pow (dc.r, samples);
+	dc.y1 = _mm_sub_pd (
+	    dc.y1, _mm_mul_pd (chain.level[kCircuits], _mm_mul_pd (scale, _mm_set1_pd (decay))));
 }
 
 void CDozizOvivEraZiza::beginLiveFrame ()
@@ -414,9 +424,19 @@ void CDozizOvivEraZiza::beginLiveFrame ()
 	}
 }
 
-template <int kChannels>
-void CDozizOvivEraZiza::runLiveChain (LiveChain& chain, const double* x, double* y, bool whole)
+template <int kChannels, bool kMeasure>
+void CDozizOvivEraZiza::runLiveChain (LiveChain& chain, const double* x, double* y, bool whole,
+                                      double weight)
 {
+	const __m128d w = _mm_set1_pd (weight);
+	// The input level of circuit c, when measuring.
+	auto measure = [&] (int c, __m128d in) {
+		if constexpr (kMeasure)
+			chain.level[c] = _mm_add_pd (chain.level[c], _mm_mul_pd (w, in));
+		return in;
+	};
+	if constexpr (kMeasure)
+		chain.levelWeight += weight * m_nFactor;
 	const __m128d drive1 = _mm_set1_pd (chain.drive[0].value);
 	const __m128d drive2 = _mm_set1_pd (chain.drive[1].value * (chain.vintMod != 0 ? 0.5 : 1.0));
 	const __m128d drive3 = _mm_set1_pd (chain.drive[2].value);
@@ -434,17 +454,18 @@ void CDozizOvivEraZiza::runLiveChain (LiveChain& chain, const double* x, double*
 	for (int i = 0; i < m_nFactor; ++i)
 	{
 		const __m128d in = _mm_set_pd (kChannels == 2 ? up[1][i] : 0.0, up[0][i]);
-		__m128d v = chain.stage[0].process (_mm_mul_pd (cathode.processPair (in), drive1));
-		v = gainNetwork.processPair (chain.band[0].processPair (v));
+		__m128d v = chain.stage[0].process (
+		    _mm_mul_pd (cathode.processPair (measure (kCathode, in)), drive1));
+		v = gainNetwork.processPair (measure (kGainNetwork, chain.band[0].processPair (v)));
 		if (!vintMod)
-			v = toneStack.processPair (v);
+			v = toneStack.processPair (measure (kToneStack, v));
 		// With the tone stack at the end of the preamp, half the drive into stage 2.
 		v = chain.stage[1].process (_mm_mul_pd (v, drive2));
-		v = coupling.processPair (chain.band[1].processPair (v));
+		v = coupling.processPair (measure (kCoupling, chain.band[1].processPair (v)));
 		v = chain.band[2].processPair (chain.stage[2].process (_mm_mul_pd (v, drive3)));
 		if (vintMod)
-			v = _mm_mul_pd (toneStack.processPair (v), _mm_set1_pd (2.0));
-		v = chain.dcBlocker.process (v);
+			v = _mm_mul_pd (toneStack.processPair (measure (kToneStack, v)), _mm_set1_pd (2.0));
+		v = chain.dcBlocker.process (measure (kCircuits, v));
 		if (!whole)
 			continue;
 		v = _mm_mul_pd (chain.power.process (_mm_mul_pd (v, powerDrive)), makeUp);
@@ -467,12 +488,19 @@ void CDozizOvivEraZiza::runLiveChain (LiveChain& chain, const double* x, double*
 }
 
 void CDozizOvivEraZiza::runLiveChain (LiveChain& chain, const double* x, double* y, int channels,
-                                      bool whole)
+                                      bool whole, double weight)
 {
-	if (channels == 2)
-		runLiveChain<2> (chain, x, y, whole);
+	if (weight > 0.0)
+	{
+		if (channels == 2)
+			runLiveChain<2, true> (chain, x, y, whole, weight);
+		else
+			runLiveChain<1, true> (chain, x, y, whole, weight);
+	}
+	else if (channels == 2)
+		runLiveChain<2, false> (chain, x, y, whole, 0.0);
 	else
-		runLiveChain<1> (chain, x, y, whole);
+		runLiveChain<1, false> (chain, x, y, whole, 0.0);
 }
 
 void CDozizOvivEraZiza::runLiveFrame (const double* x, float* out, int channels)
@@ -493,9 +521,10 @@ void CDozizOvivEraZiza::runLiveFrame (const double* x, float* out, int channels)
 				double past[2];
 				for (int k = 0; k < channels; ++k)
 					past[k] = m_pPreRoll[k][i & (m_nPreRollRing - 1)];
-				runLiveChain (next, past, z, channels, i >= m_nLevelEnd - m_nTailFrames);
-				for (int k = 0; k < channels; ++k)
-					catchUpLevel (next, k, i);
+				runLiveChain (next, past, z, channels, i >= m_nFrame - m_nTailFrames,
+				              levelWeight (i));
+				if (i == m_nLevelEnd - 1)
+					settleLevels (next);
 			}
 			// Not caught up yet: the crossfade has not begun.
 			caughtUp = m_nCatchTo == m_nFrame;
