@@ -112,6 +112,7 @@ private:
 	// One frame of one or two channels through the live chain.
 	void runLiveFrame (const double* x, float* y, int channels);
 	int liveLatency () const;
+	double stageBandHz () const;
 
 	// DSP blocks, left and right.
 	std::unique_ptr<Dsp::CCircuitFir> m_pCathode[2];

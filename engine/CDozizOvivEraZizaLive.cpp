@@ -59,9 +59,11 @@ constexpr double kPreRollSeconds = 0.15;
 constexpr double kLevelSeconds = 0.021;
 constexpr double kLevelSkipSeconds = 0.005;
 constexpr double kDcCutoffHz = 5.0;
-// What a valve stage passes on to the next: the audio band and a little more, the same at every
-// host rate.
+// What a valve stage passes on to the next: the audio band and a little more, or what a stage at
+// the host rate hears, whichever is more; so its delay is much the same number of samples at
+// every rate.
 constexpr double kStageBandHz = 24000.0;
+constexpr double kStageBandOfRate = 0.45;
 // Frames it hears per frame while it catches up: it costs that many chains for as long.
 constexpr int kCatchUpRate = 6;
 // The cabinet convolver's block: its direct-form head is this long.
@@ -95,10 +97,17 @@ void CDozizOvivEraZiza::Ramp::advance ()
 
 int CDozizOvivEraZiza::liveLatency () const
 {
-	// The half-bands' delay at low frequencies, and half a sample of the inner rate for each of
-	// the four anti-aliased curves.
+	// At low frequencies: the half-bands' delay, half a sample of the inner rate for each of the
+	// four anti-aliased curves, and the three band limits' (a fourth-order Butterworth low-pass
+	// delays by 2.613 / its corner in rad/s).
 	const LiveChannel& ch = m_Chain[0].channel[0];
-	return static_cast<int> (std::lround (ch.oversampler->delay () + 2.0 / m_nFactor));
+	const double bands = 3.0 * 2.613 / (2.0 * std::numbers::pi * stageBandHz ()) * m_nSampleRate;
+	return static_cast<int> (std::lround (ch.oversampler->delay () + 2.0 / m_nFactor + bands));
+}
+
+double CDozizOvivEraZiza::stageBandHz () const
+{
+	return std::max (kStageBandHz, kStageBandOfRate * m_nSampleRate);
 }
 
 void CDozizOvivEraZiza::resetLiveHistory (LiveChain& chain)
@@ -110,7 +119,7 @@ void CDozizOvivEraZiza::resetLiveHistory (LiveChain& chain)
 		stage.reset ();
 	for (auto& band : chain.band)
 	{
-		band.setCutoff (kStageBandHz, inner);
+		band.setCutoff (stageBandHz (), inner);
 		band.reset ();
 	}
 	chain.power.reset ();

@@ -281,10 +281,10 @@ tresult PLUGIN_API Processor::setBusArrangements (SpeakerArrangement* inputs, in
 
 void Processor::prepareEngine (double sampleRate, int32 processMode)
 {
-	// Bounces render at the best quality; live playing as the user chose, for every instance.
+	// As the user chose, for every instance, live and offline alike: a bounce sounds as the
+	// track played.
 	m_eLiveQuality = readLiveQuality ();
-	m_pPlugIn->m_nOptions[kOptionQuality] =
-	    processMode == kOffline ? kQualityAntiAliased : m_eLiveQuality;
+	m_pPlugIn->m_nOptions[kOptionQuality] = m_eLiveQuality;
 	m_pPlugIn->m_nSampleRate = static_cast<int> (sampleRate);
 	m_pPlugIn->prepare ();
 	publishLatency ();

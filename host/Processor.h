@@ -194,7 +194,7 @@ protected:
 	std::atomic<Steinberg::uint64> m_uLatencyBook {0};
 	Steinberg::Vst::ParamValue m_dLoadedPreset = 0; // the "Factory Presets" entry last applied
 	// As read at the last processing set-up.
-	Ferrowind::Engine::SoundQuality m_eLiveQuality = Ferrowind::Engine::kQualityAsSpecified;
+	Ferrowind::Engine::SoundQuality m_eLiveQuality = Ferrowind::Engine::kQualityAntiAliased;
 
 	// Audio thread only: the posted writes taken for one block, one per mailbox slot.
 	std::unique_ptr<EngineCommand[]> m_pPending;

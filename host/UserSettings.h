@@ -12,8 +12,9 @@ namespace Rave2RAV3 {
 
 using Ferrowind::Engine::SoundQuality;
 
-// Live playing without a (readable) choice. Offline processing always renders anti-aliased.
-inline constexpr SoundQuality kDefaultLiveQuality = Ferrowind::Engine::kQualityAsSpecified;
+// Without a (readable) choice: the live chain. Offline processing follows the same choice, so a
+// bounce sounds as the track played.
+inline constexpr SoundQuality kDefaultLiveQuality = Ferrowind::Engine::kQualityAntiAliased;
 
 // Empty when neither the variable nor a home folder is known.
 std::string userSettingsPath ();

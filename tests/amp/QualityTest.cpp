@@ -1,5 +1,5 @@
-// The two sound qualities at the module's interface: offline processing always anti-aliased, live
-// playing as the user's settings file says, the choice made through a text message, and the
+// The two sound qualities at the module's interface: live playing and offline processing as the
+// user's settings file says (the live chain without one), the choice made through a text message, and the
 // reported latency still the measured delay.
 
 #include "tests/amp/AmpHarness.h"
@@ -44,11 +44,11 @@ protected:
 	SettingsFolder m_Settings;
 };
 
-TEST_F (Quality, OfflineIsAntiAliasedLiveFollowsTheSettings)
+TEST_F (Quality, EveryModeFollowsTheSettings)
 {
+	choose ("quality=anti-aliased\n");
 	const uint32_t antiAliased = latencyIn (kOffline);
-	// Oversampling delays the signal, faster convolution less so: either way the qualities
-	// tell apart by their delay.
+	// The qualities tell apart by their delay.
 	EXPECT_NE (antiAliased, kAsSpecifiedLatency);
 	const struct
 	{
@@ -56,13 +56,12 @@ TEST_F (Quality, OfflineIsAntiAliasedLiveFollowsTheSettings)
 		int32 mode;
 		uint32_t latency;
 	} cases[] = {
-	    {nullptr, kRealtime, kAsSpecifiedLatency},
 	    {"quality=as-specified\n", kRealtime, kAsSpecifiedLatency},
 	    {"quality=anti-aliased\n", kRealtime, antiAliased},
 	    {"quality=anti-aliased\n", kPrefetch, antiAliased},
-	    {"quality=as-specified\n", kOffline, antiAliased},
-	    {"quality=best\n", kRealtime, kAsSpecifiedLatency},
-	    {"\x7f\x45\x4c\x46\x02", kRealtime, kAsSpecifiedLatency},
+	    {"quality=as-specified\n", kOffline, kAsSpecifiedLatency},
+	    {"quality=best\n", kRealtime, antiAliased},
+	    {"\x7f\x45\x4c\x46\x02", kOffline, antiAliased},
 	};
 	for (const auto& c : cases)
 	{
@@ -78,7 +77,6 @@ TEST_F (Quality, AntiAliasedLatencyIsTheMeasuredDelay)
 	// The difference of the delays shows as the lag at which the anti-aliased response best
 	// matches the other one; its minimum-phase filters smear it by a sample or two. A small
 	// impulse keeps the chain close to linear; at 44.1 kHz both play the cabinet tables as made.
-	choose ("quality=as-specified\n");
 	const int frames = 4096;
 	for (double cabSw : {0.0, 1.0})
 	{
@@ -89,6 +87,7 @@ TEST_F (Quality, AntiAliasedLatencyIsTheMeasuredDelay)
 			std::string error;
 			std::unique_ptr<Host::PlugInstance> p[2];
 			Signal out[2];
+			choose (q == 0 ? "quality=as-specified\n" : "quality=anti-aliased\n");
 			for (int k = 0; k < 2; ++k)
 			{
 				p[k] = Host::PlugInstance::create (module->factory (), error);
@@ -130,6 +129,7 @@ TEST_F (Quality, AntiAliasedLatencyIsTheMeasuredDelay)
 
 TEST_F (Quality, ATextMessageChoosesTheLiveQuality)
 {
+	choose ("quality=as-specified\n");
 	ASSERT_TRUE (plug->start (48000, 256, 2));
 	EXPECT_EQ (latency (), kAsSpecifiedLatency);
 	FUnknownPtr<IConnectionPoint> connection (plug->controller ());

@@ -56,25 +56,34 @@ private:
 	std::map<std::string, int64> m_Ids;
 };
 
-// Realtime instances read the user's settings when processing is set up: point them at a file
-// that chooses "as specified", for the life of the process.
-void chooseAsSpecified ()
+// Instances read the user's settings when processing is set up: point them at a file that
+// chooses the quality, for as long as the process lives.
+void chooseQuality (Quality quality)
 {
-	// Plain storage: the folder is removed at exit, after static objects may be gone.
-	static char folder[512] = {};
+	// Plain storage: the folders are removed at exit, after static objects may be gone.
+	static char folders[2][512] = {};
+	char* folder = folders[quality == Quality::AsSpecified ? 0 : 1];
 	if (folder[0] == 0)
 	{
 		const std::string made = makeTemporaryFolder ("ferrowind-sound-");
-		if (made.empty () || made.size () >= sizeof folder)
+		if (made.empty () || made.size () >= sizeof folders[0])
 			return;
 		std::strcpy (folder, made.c_str ());
 		std::filesystem::create_directories (std::filesystem::path (folder) / "ferrowind");
 		std::ofstream (std::filesystem::path (folder) / "ferrowind" / "settings")
-		    << "quality=as-specified\n";
-		std::atexit ([] {
-			std::error_code error;
-			std::filesystem::remove_all (folder, error);
-		});
+		    << (quality == Quality::AsSpecified ? "quality=as-specified\n"
+		                                        : "quality=anti-aliased\n");
+		static bool cleanUp = false;
+		if (!cleanUp)
+		{
+			cleanUp = true;
+			std::atexit ([] {
+				std::error_code error;
+				for (const char* f : folders)
+					if (f[0] != 0)
+						std::filesystem::remove_all (f, error);
+			});
+		}
 	}
 	setEnvironment (SettingsFolder::variable (), folder);
 }
@@ -83,20 +92,20 @@ void chooseAsSpecified ()
 
 SubjectFactory ourSubjects (const std::string& path, Quality quality)
 {
-	if (quality == Quality::AsSpecified)
-		chooseAsSpecified ();
 	const int32 processMode = quality == Quality::AsSpecified ? kRealtime : kOffline;
 	std::string error;
 	std::shared_ptr<Host::PluginModule> module = Host::PluginModule::load (path, error);
-	return [module, processMode] (double rate, int block) -> std::unique_ptr<CSoundSubject> {
-		if (!module)
-			return nullptr;
-		std::string error;
-		auto plug = Host::PlugInstance::create (module->factory (), error);
-		if (!plug || !plug->start (rate, block, 1, processMode))
-			return nullptr;
-		return std::make_unique<COurSubject> (module, std::move (plug));
-	};
+	return
+	    [module, processMode, quality] (double rate, int block) -> std::unique_ptr<CSoundSubject> {
+		    if (!module)
+			    return nullptr;
+		    chooseQuality (quality);
+		    std::string error;
+		    auto plug = Host::PlugInstance::create (module->factory (), error);
+		    if (!plug || !plug->start (rate, block, 1, processMode))
+			    return nullptr;
+		    return std::make_unique<COurSubject> (module, std::move (plug));
+	    };
 }
 
 } // namespace Ferrowind::Sound

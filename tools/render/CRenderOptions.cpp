@@ -107,9 +107,8 @@ const char* CRenderOptions::usage ()
 	       "  --dump-state FILE    write the state chunk of a fresh instance (after "
 	       "--preset/--set) and exit\n"
 	       "  --quality as-specified|anti-aliased\n"
-	       "                       store the sound quality the plug-in plays live with (a choice\n"
-	       "                       of the user's, for every instance) and exit; renders are\n"
-	       "                       always anti-aliased\n"
+	       "                       store the sound quality the plug-in plays with (a choice of\n"
+	       "                       the user's, for every instance, renders included) and exit\n"
 	       "  -q, --quiet          no progress output\n"
 	       "exit codes: 2 usage, 3 input or output file, 4 plug-in\n";
 }
