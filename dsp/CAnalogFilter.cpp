@@ -62,6 +62,8 @@ Complex evaluate (const double* c, int n, Complex s)
 // Poles farther out than this (rad/s, about 16 MHz) are a leading coefficient that cancelled
 // to rounding noise: the function is of lower order.
 constexpr double kInfinitePole = 1e8;
+// Up to about 160 kHz (rad/s): what a coefficient must matter within.
+constexpr double kRelevantBand = 1e6;
 
 } // namespace
 
@@ -83,6 +85,17 @@ bool CAnalogFilter::design (const TransferFunction& h, double gain, double sampl
 		--order;
 	if (order == 0 || !(sampleRate > 0.0))
 		return false;
+	// More zeros than poles is no circuit of ours, unless the extra leading coefficients are
+	// rounding noise, far below the others across the band and well beyond.
+	double largest = 0.0;
+	for (int p = 0; p <= order; ++p)
+		largest = std::max (largest, std::fabs (b[p]) * std::pow (kRelevantBand, p));
+	for (int p = order + 1; p <= n; ++p)
+	{
+		if (std::fabs (b[p]) * std::pow (kRelevantBand, p) > 1e-9 * largest)
+			return false;
+		b[p] = 0.0;
+	}
 
 	Complex roots[4];
 	polynomialRoots (a, order, roots);

@@ -7,7 +7,9 @@ namespace Ferrowind::Dsp {
 // Brings an impulse response made at one sample rate to another, so that it sounds the same
 // there: the response's band-limited continuous shape, sampled at the new rate and scaled by the
 // rates' ratio, through a Kaiser-windowed sinc at the lower rate's band edge. Equal rates copy.
-// The kernel is tabulated by the constructor; resampling allocates nothing.
+// The kernel is tabulated by the constructor; resampling allocates nothing. What would ring
+// before the first tap is dropped: a response that starts with a moment of silence, as a miked
+// cabinet's does, loses nothing.
 class CResponseResampler
 {
 public:
