@@ -160,6 +160,7 @@ private:
 	{
 		std::unique_ptr<Dsp::CIirOversampler> oversampler;
 		std::unique_ptr<Dsp::CLiveConvolver> cabinet;
+		double lastDown = 0.0; // the last sample back at the host rate
 	};
 	// The preamp and power stage run both channels side by side, one per lane.
 	struct LiveChain
@@ -183,8 +184,10 @@ private:
 		double levelWeight = 0.0;
 	};
 	LiveChain m_Chain[2];
-	int m_nChain = 0;  // the one that plays
-	int m_nFactor = 4; // oversampling of the preamp and power stage
+	int m_nChain = 0;      // the one that plays
+	int m_nFactor = 4;     // oversampling of the preamp and power stage
+	double m_dLift0 = 1.0; // the lift of the top of the band, (1 + c) - c z^-1
+	double m_dLift1 = 0.0;
 	// Settings that need the other chain; while it catches up, then the crossfade.
 	bool m_bSwitchWanted = false;
 	bool m_bSwitching = false;

@@ -123,6 +123,8 @@ void CDozizOvivEraZiza::resetLiveHistory (LiveChain& chain)
 		band.reset ();
 	}
 	chain.power.reset ();
+	for (auto& channel : chain.channel)
+		channel.lastDown = 0.0;
 	chain.dcBlocker = DcBlocker {};
 	chain.dcBlocker.r = 1.0 - kDcCutoffHz * 2.0 * std::numbers::pi / inner;
 	for (auto& channel : chain.channel)
@@ -242,6 +244,12 @@ void CDozizOvivEraZiza::configureLive ()
 		m_pCabinetResponse = std::make_unique<double[]> (2 * std::size_t (m_nCabinetCapacity));
 	}
 
+	// Four curves, each a two-point mean at the inner rate, slope the band down by cos^4 of half
+	// the inner step, about 1 + (w / inner rate)^2 in power; (1 + c) - c z^-1 has 1 + c (1 + c) w^2
+	// at the host rate.
+	const double c = 0.5 * (std::sqrt (1.0 + 4.0 / (double (factor) * factor)) - 1.0);
+	m_dLift0 = 1.0 + c;
+	m_dLift1 = c;
 	m_nPreRollFrames = static_cast<int> (kPreRollSeconds * m_nSampleRate);
 	m_nLevelFrames = static_cast<int> (kLevelSeconds * m_nSampleRate);
 	m_nLevelSkip = static_cast<int> (kLevelSkipSeconds * m_nSampleRate);
@@ -490,8 +498,14 @@ void CDozizOvivEraZiza::runLiveChain (LiveChain& chain, const double* x, double*
 			y[k] = 0.0;
 			continue;
 		}
-		CLiveConvolver& cabinet = *chain.channel[k].cabinet;
-		cabinet.processSample (chain.channel[k].oversampler->down (top[k]));
+		LiveChannel& ch = chain.channel[k];
+		// The anti-aliased curves average over each step: a gentle slope down at the top of the
+		// band, which this lifts back.
+		const double down = ch.oversampler->down (top[k]);
+		const double lifted = m_dLift0 * down - m_dLift1 * ch.lastDown;
+		ch.lastDown = down;
+		CLiveConvolver& cabinet = *ch.cabinet;
+		cabinet.processSample (lifted);
 		y[k] = cabinet.output () * chain.volume.value * chain.cabVolume[k].value;
 	}
 }
