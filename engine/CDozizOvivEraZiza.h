@@ -160,6 +160,8 @@ private:
 	{
 		std::unique_ptr<Dsp::CIirOversampler> oversampler;
 		std::unique_ptr<Dsp::CLiveConvolver> cabinet;
+		// The power stage, driven hardest, runs at twice the inner rate.
+		std::unique_ptr<Dsp::CIirOversampler> powerRate;
 		double lastDown = 0.0; // the last sample back at the host rate
 	};
 	// The preamp and power stage run both channels side by side, one per lane.

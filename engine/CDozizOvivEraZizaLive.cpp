@@ -64,6 +64,9 @@ constexpr double kDcCutoffHz = 5.0;
 // every rate.
 constexpr double kStageBandHz = 24000.0;
 constexpr double kStageBandOfRate = 0.45;
+// The band the power stage's own oversampling passes, as a fraction of the inner rate: what the
+// band limits let through.
+constexpr double kPowerBand = 0.2;
 // Frames it hears per frame while it catches up: it costs that many chains for as long.
 constexpr int kCatchUpRate = 6;
 // The cabinet convolver's block: its direct-form head is this long.
@@ -97,12 +100,14 @@ void CDozizOvivEraZiza::Ramp::advance ()
 
 int CDozizOvivEraZiza::liveLatency () const
 {
-	// At low frequencies: the half-bands' delay, half a sample of the inner rate for each of the
-	// four anti-aliased curves, and the three band limits' (a fourth-order Butterworth low-pass
-	// delays by 2.613 / its corner in rad/s).
+	// At low frequencies: the half-bands' delay, the power stage's at its own rate, half a
+	// sample of its rate for each of the four anti-aliased curves, and the three band limits' (a
+	// fourth-order Butterworth low-pass delays by 2.613 / its corner in rad/s).
 	const LiveChannel& ch = m_Chain[0].channel[0];
+	const double curves = (1.5 + 0.25) / m_nFactor;
 	const double bands = 3.0 * 2.613 / (2.0 * std::numbers::pi * stageBandHz ()) * m_nSampleRate;
-	return static_cast<int> (std::lround (ch.oversampler->delay () + 2.0 / m_nFactor + bands));
+	return static_cast<int> (std::lround (ch.oversampler->delay () +
+	                                      ch.powerRate->delay () / m_nFactor + curves + bands));
 }
 
 double CDozizOvivEraZiza::stageBandHz () const
@@ -130,6 +135,7 @@ void CDozizOvivEraZiza::resetLiveHistory (LiveChain& chain)
 	for (auto& channel : chain.channel)
 	{
 		channel.oversampler->reset ();
+		channel.powerRate->reset ();
 		channel.cabinet->reset ();
 	}
 }
@@ -231,6 +237,10 @@ void CDozizOvivEraZiza::configureLive ()
 			for (auto& channel : chain.channel)
 			{
 				channel.oversampler = std::make_unique<CIirOversampler> (factor);
+				// What reaches the power stage is band-limited by then: a wide transition does.
+				IirOversamplerSpec spec;
+				spec.passband = kPowerBand;
+				channel.powerRate = std::make_unique<CIirOversampler> (2, spec);
 				channel.cabinet = std::make_unique<CLiveConvolver> (
 				    std::max (cabinetTaps, CabinetBank::kTableLength), kCabinetBlock);
 			}
@@ -485,11 +495,21 @@ void CDozizOvivEraZiza::runLiveChain (LiveChain& chain, const double* x, double*
 		v = chain.dcBlocker.process (measure (kCircuits, v));
 		if (!whole)
 			continue;
-		v = _mm_mul_pd (chain.power.process (_mm_mul_pd (v, powerDrive)), makeUp);
-		double pair[2];
-		_mm_storeu_pd (pair, v);
-		top[0][i] = pair[0];
-		top[1][i] = pair[1];
+		double lanes[2];
+		_mm_storeu_pd (lanes, _mm_mul_pd (v, powerDrive));
+		static constexpr double kSilent[2] = {0.0, 0.0};
+		const double* up0 = chain.channel[0].powerRate->up (lanes[0]);
+		const double* up1 = kChannels == 2 ? chain.channel[1].powerRate->up (lanes[1]) : kSilent;
+		double out[2][2];
+		for (int j = 0; j < 2; ++j)
+		{
+			_mm_storeu_pd (lanes,
+			               _mm_mul_pd (chain.power.process (_mm_set_pd (up1[j], up0[j])), makeUp));
+			out[0][j] = lanes[0];
+			out[1][j] = lanes[1];
+		}
+		for (int k = 0; k < kChannels; ++k)
+			top[k][i] = chain.channel[k].powerRate->down (out[k]);
 	}
 	for (int k = 0; k < kChannels; ++k)
 	{
