@@ -173,7 +173,7 @@ bool writeTemporary (const std::string& folder, const std::string& text, std::st
 bool replaceFile (const std::string& from, const std::string& to)
 {
 	// A reader that does not share deletion holds the target for a moment.
-	for (int attempt = 0; attempt < 200; ++attempt)
+	for (int attempt = 0; attempt < 1000; ++attempt)
 	{
 		if (::MoveFileExW (widePath (from).c_str (), widePath (to).c_str (),
 		                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))

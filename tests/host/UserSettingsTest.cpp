@@ -180,7 +180,7 @@ TEST_F (UserSettings, AFifoAtThePathDoesNotBlock)
 // every write succeeds, and every file a reader sees is whole, with the other lines kept.
 TEST_F (UserSettings, ConcurrentWritersKeepEachOthersLines)
 {
-	write ("# mine\ntheme=dark\n");
+	write ("# mine\ntheme=dark\nquality=as-specified\n");
 	constexpr int kWrites = 300;
 	std::atomic<int> failed {0};
 	std::atomic<bool> writing {true};
@@ -207,6 +207,8 @@ TEST_F (UserSettings, ConcurrentWritersKeepEachOthersLines)
 			                   text == "# mine\ntheme=dark\nquality=as-specified\n";
 			if (!whole && ++broken == 1)
 				bad = text;
+			// A reader that does not share deletion holds off a Windows writer while it reads.
+			std::this_thread::sleep_for (std::chrono::milliseconds (1));
 		}
 	});
 	for (auto& t : writers)
