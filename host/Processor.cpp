@@ -29,6 +29,9 @@ bool isParameterKind (uint32 kind)
 
 bool hasText (const char* text) { return text && text[0]; }
 
+constexpr double kMinSampleRate = 8000.0;
+constexpr double kMaxSampleRate = 768000.0;
+
 } // namespace
 
 Processor::Processor (EngineFactory factory, EditorSideFactory editorSide)
@@ -118,10 +121,18 @@ tresult PLUGIN_API Processor::initialize (FUnknown* context)
 	std::fill (m_pHostValue.get (), m_pHostValue.get () + count,
 	           std::numeric_limits<double>::quiet_NaN ());
 	m_pMailbox = std::make_unique<EngineCommandMailbox> (count);
+	m_pHostSet.reset (new std::atomic<double>[count + 3]);
+	m_pHostSetBlock.reset (new std::atomic<uint32>[count + 3]);
+	for (uint32 slot = 0; slot < count + 3; ++slot)
+	{
+		m_pHostSet[slot].store (std::numeric_limits<double>::quiet_NaN ());
+		m_pHostSetBlock[slot].store (0);
+	}
 	m_pPending.reset (new EngineCommand[count + 2]);
 	m_pPendingSet.reset (new bool[count + 2]);
 	std::fill (m_pPendingSet.get (), m_pPendingSet.get () + count + 2, false);
 	addUnitsAndPresets ();
+	m_pPresetsParameter = getParameterObject (ParamId::kPresets);
 	return result;
 }
 
@@ -301,9 +312,10 @@ void Processor::prepareEngine (double sampleRate, int32 processMode)
 
 tresult PLUGIN_API Processor::setupProcessing (ProcessSetup& setup)
 {
-	// Only 32-bit audio, at a rate an int holds; refused set-ups leave the engine alone.
-	if (setup.symbolicSampleSize != kSample32 || !(setup.sampleRate >= 1.0) ||
-	    !(setup.sampleRate <= 1e6))
+	// Only 32-bit audio at a rate the engine's filters are designed for; refused set-ups leave
+	// the engine alone.
+	if (setup.symbolicSampleSize != kSample32 || !(setup.sampleRate >= kMinSampleRate) ||
+	    !(setup.sampleRate <= kMaxSampleRate))
 		return kResultFalse;
 	if (!m_pPlugIn)
 		createEngine (false);
@@ -327,9 +339,12 @@ tresult PLUGIN_API Processor::setActive (TBool state)
 	}
 	else
 	{
-		// The audio thread has stopped: whatever it did not take is applied now.
+		// The audio thread has stopped: whatever it did not take is applied now. Host values
+		// from here on reach the engine with the host's next (flushing) block.
 		applyPendingCommands ();
 		publishLatency ();
+		for (uint32 slot = 0; m_pHostSet && slot < m_uControlCount + 3; ++slot)
+			forgetHostValue (slot);
 	}
 	SingleComponentEffect::setActive (state);
 	return kResultOk;
@@ -430,6 +445,8 @@ tresult PLUGIN_API Processor::setParamNormalized (ParamID id, ParamValue value)
 	}
 	if (result == kResultOk && id == ParamId::kPresets)
 		loadFactoryPreset (value);
+	else if (result == kResultOk)
+		noteHostValue (id, value);
 	notifyLatencyIfChanged ();
 	return result;
 }

@@ -156,8 +156,23 @@ protected:
 	void storeShadow (Steinberg::uint32 slot, float value);
 	void refreshShadow (Steinberg::uint32 slot);
 
+	// Host values given to the controller while active, until the audio thread has them: slots
+	// for the controls, the joystick's x and y, and bypass.
+	static constexpr Steinberg::uint32 kNoSlot = 0xFFFFFFFF;
+	Steinberg::uint32 hostSlotOf (Steinberg::Vst::ParamID id) const;
+	void noteHostValue (Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value);
+	void settleHostValue (Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value);
+	void forgetHostValue (Steinberg::uint32 slot);
+
 	// State and presets
 	void loadFactoryPreset (Steinberg::Vst::ParamValue normalized);
+	// The engine writes of factory preset `k`; when given, `shown` receives each control's
+	// normalized value, `present` whether the preset sets it, and `pad` the joystick's x and y.
+	Steinberg::uint32 presetCommands (Steinberg::int32 k, EngineCommand* commands,
+	                                  Steinberg::Vst::ParamValue* shown, bool* present,
+	                                  double* pad) const;
+	// Audio thread: a preset chosen through the program-change parameter of a block.
+	void applyPresetFromHost (Steinberg::Vst::ParamValue normalized);
 	void syncLinkedControls ();
 	void setParamFromController (Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue normalized);
 
@@ -187,6 +202,16 @@ protected:
 	std::atomic<float> m_fShadowJoystickX {0.0f};
 	std::atomic<float> m_fShadowJoystickY {0.0f};
 	std::unique_ptr<EngineCommandMailbox> m_pMailbox;
+	// Host values (NaN: none) and the block during which each was given. A value stays until a
+	// block brings the same value, or brings another one at least a block after it was given.
+	std::unique_ptr<std::atomic<double>[]> m_pHostSet;
+	std::unique_ptr<std::atomic<Steinberg::uint32>[]> m_pHostSetBlock;
+	std::atomic<Steinberg::uint32> m_uBlock {0};
+	// The "Factory Presets" parameter, whose value-to-entry mapping the audio thread reads too.
+	Steinberg::Vst::Parameter* m_pPresetsParameter = nullptr;
+	// The entry the main thread last posted while active and the audio thread has not yet seen
+	// through the program-change parameter; -1 for none.
+	std::atomic<Steinberg::int32> m_nPostedPreset {-1};
 	// Published by whichever thread owns the engine.
 	std::atomic<Steinberg::uint32> m_uEngineLatency {0};
 	// What the host last read (high half) and the latency a restart was last asked for since

@@ -49,6 +49,31 @@ bool channelsPresent (const AudioBusBuffers& bus, int32 channels)
 	return true;
 }
 
+// Whatever the block cannot play leaves silence, not what the buffers held before.
+void clearOutputs (ProcessData& data)
+{
+	if (data.numSamples <= 0 || !data.outputs)
+		return;
+	const auto frames = static_cast<size_t> (data.numSamples);
+	for (int32 b = 0; b < data.numOutputs; ++b)
+	{
+		AudioBusBuffers& bus = data.outputs[b];
+		for (int32 c = 0; c < bus.numChannels; ++c)
+		{
+			if (data.symbolicSampleSize == kSample64)
+			{
+				if (bus.channelBuffers64 && bus.channelBuffers64[c])
+					std::fill_n (bus.channelBuffers64[c], frames, 0.0);
+			}
+			else if (bus.channelBuffers32 && bus.channelBuffers32[c])
+				std::fill_n (bus.channelBuffers32[c], frames, 0.0f);
+		}
+		if (bus.numChannels > 0)
+			bus.silenceFlags =
+			    bus.numChannels >= 64 ? ~uint64 (0) : (uint64 (1) << bus.numChannels) - 1;
+	}
+}
+
 // The engine's fraction for a host value of a control.
 float fractionOf (const CEngineControl& r, ParamValue value)
 {
@@ -62,6 +87,7 @@ tresult PLUGIN_API Processor::process (ProcessData& data)
 	if (!m_pPlugIn)
 		return kResultFalse;
 	DenormalGuard denormals;
+	m_uBlock.fetch_add (1, std::memory_order_relaxed);
 
 	applyPendingCommands ();
 	AudioBus* outBus = getAudioOutput (0);
@@ -80,6 +106,7 @@ tresult PLUGIN_API Processor::process (ProcessData& data)
 	    (!outputOnly && !haveInput) || data.symbolicSampleSize != kSample32 || !m_pMidiEventList)
 	{
 		flushAutomation ();
+		clearOutputs (data);
 		return kResultOk;
 	}
 
@@ -313,10 +340,22 @@ bool Processor::applyParameterChanges (ProcessData& data)
 		return false;
 	const int32 count = changes->getParameterCount ();
 	bool applied = false;
+	// A preset chosen in the block comes before the block's other values, which may change
+	// what it set.
 	for (int32 i = 0; i < count; ++i)
 	{
 		IParamValueQueue* queue = changes->getParameterData (i);
-		if (!queue)
+		int32 offset = 0;
+		ParamValue value = 0;
+		if (queue && queue->getParameterId () == ParamId::kPresets && queue->getPointCount () > 0 &&
+		    queue->getPoint (queue->getPointCount () - 1, offset, value) == kResultOk &&
+		    std::isfinite (value))
+			applyPresetFromHost (std::clamp (value, 0.0, 1.0));
+	}
+	for (int32 i = 0; i < count; ++i)
+	{
+		IParamValueQueue* queue = changes->getParameterData (i);
+		if (!queue || queue->getParameterId () == ParamId::kPresets)
 			continue;
 		const int32 points = queue->getPointCount ();
 		if (points <= 0)
@@ -359,9 +398,11 @@ bool Processor::applyParameterChanges (ProcessData& data)
 				r->pUpdateQueue = nullptr;
 			m_pPlugIn->setControlNormalized (id, fraction, false);
 			refreshShadow (id);
+			settleHostValue (id, value);
 			continue;
 		}
 		applyControlChange (id, value);
+		settleHostValue (id, value);
 	}
 	return applied;
 }
@@ -429,6 +470,9 @@ void Processor::flushAutomation ()
 				    lane.position, fractionOf (*m_pPlugIn->m_Controls.get (lane.position), value),
 				    false);
 			m_pHostValue[lane.position] = value;
+			refreshShadow (lane.position);
+			settleHostValue (lane.position, value);
+			continue;
 		}
 		refreshShadow (lane.position);
 	}

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace Rave2RAV3 {
@@ -135,6 +136,27 @@ tresult PLUGIN_API Processor::getState (IBStream* state)
 			if (slot < values.size () && storedValue (command, value))
 				values[slot] = value;
 		});
+	// And what the host has set since, which the next block brings.
+	bool bypass = m_bBypass.load (std::memory_order_relaxed);
+	for (uint32 slot = 0; m_pHostSet && slot < m_uControlCount + 3; ++slot)
+	{
+		const double v = m_pHostSet[slot].load (std::memory_order_acquire);
+		if (std::isnan (v))
+			continue;
+		if (slot < m_uControlCount)
+		{
+			const CEngineControl* r = m_pPlugIn->m_Controls.get (slot);
+			const float fraction =
+			    hostValueToFraction ({r->bLogTaper, r->bVoltOctaveTaper, r->fMin, r->fMax}, v);
+			float value = 0;
+			if (storedValue ({EngineCommand::kSetNormalized, slot, fraction}, value))
+				values[slot] = value;
+		}
+		else if (slot < m_uControlCount + 2)
+			values[slot] = static_cast<float> (2.0 * v - 1.0);
+		else
+			bypass = v != 0.0;
+	}
 
 	IBStreamer s (state, kLittleEndian);
 	if (!s.writeInt64u (kStateVersion))
@@ -157,7 +179,7 @@ tresult PLUGIN_API Processor::getState (IBStream* state)
 		if (!ok)
 			return kResultFalse;
 	}
-	if (!s.writeInt16 (m_bBypass.load (std::memory_order_relaxed) ? 1 : 0))
+	if (!s.writeInt16 (bypass ? 1 : 0))
 		return kResultFalse;
 	if (!s.writeFloat (values[m_uControlCount]) || !s.writeFloat (values[m_uControlCount + 1]))
 		return kResultFalse;
@@ -182,6 +204,7 @@ tresult PLUGIN_API Processor::setState (IBStream* state)
 		commands[n++] = {EngineCommand::kJoystickY, 0, parsed.y};
 	}
 	submitEngineWrites (commands, n);
+	forgetHostValue (m_uControlCount + 2);
 	m_bBypass.store (parsed.bypass, std::memory_order_relaxed);
 	return kResultOk;
 }
@@ -226,18 +249,10 @@ void Processor::setParamFromController (ParamID id, ParamValue normalized)
 	m_pPlugIn->guiMessage (&message);
 }
 
-void Processor::loadFactoryPreset (ParamValue normalized)
+uint32 Processor::presetCommands (int32 k, EngineCommand* commands, ParamValue* shown,
+                                  bool* present, double* pad) const
 {
-	Parameter* presets = getParameterObject (ParamId::kPresets);
-	if (!presets || !m_pPlugIn)
-		return;
-	const auto k = static_cast<int32> (presets->toPlain (normalized));
-	if (k < 0 || k >= CPlugIn::kPresetSlots)
-		return;
-	EngineCommand commands[ParsedState::kMaxControls + 2];
 	uint32 n = 0;
-	ParamValue shown[ParsedState::kMaxControls] = {};
-	bool present[ParsedState::kMaxControls] = {};
 	const uint32 count =
 	    m_uControlCount < ParsedState::kMaxControls ? m_uControlCount : ParsedState::kMaxControls;
 	for (uint32 p = 0; p < count; ++p)
@@ -249,8 +264,10 @@ void Processor::loadFactoryPreset (ParamValue normalized)
 		const float f = (c - r->fMin) / (r->fMax - r->fMin);
 		const TaperInfo taper {r->bLogTaper, r->bVoltOctaveTaper, r->fMin, r->fMax};
 		commands[n++] = {EngineCommand::kSetNormalized, p, f};
-		shown[p] = presetValueToNormalized (taper, c);
-		present[p] = true;
+		if (shown)
+			shown[p] = presetValueToNormalized (taper, c);
+		if (present)
+			present[p] = true;
 	}
 	const double X = m_pPlugIn->m_JoystickX.dPreset[k];
 	const double Y = m_pPlugIn->m_JoystickY.dPreset[k];
@@ -261,15 +278,56 @@ void Processor::loadFactoryPreset (ParamValue normalized)
 	const double g = (X + Y) / kJoystickSqrt2 / kPresetJoystickScale;
 	commands[n++] = {EngineCommand::kJoystickX, 0, static_cast<float> (e)};
 	commands[n++] = {EngineCommand::kJoystickY, 0, static_cast<float> (g)};
+	if (pad)
+	{
+		pad[0] = e;
+		pad[1] = g;
+	}
+	return n;
+}
+
+void Processor::loadFactoryPreset (ParamValue normalized)
+{
+	Parameter* presets = getParameterObject (ParamId::kPresets);
+	if (!presets || !m_pPlugIn)
+		return;
+	const auto k = static_cast<int32> (presets->toPlain (normalized));
+	if (k < 0 || k >= CPlugIn::kPresetSlots)
+		return;
+	EngineCommand commands[ParsedState::kMaxControls + 2];
+	ParamValue shown[ParsedState::kMaxControls] = {};
+	bool present[ParsedState::kMaxControls] = {};
+	double pad[2] = {};
+	const uint32 n = presetCommands (k, commands, shown, present, pad);
 	submitEngineWrites (commands, n);
-	for (uint32 p = 0; p < count; ++p)
+	// The host sends the same choice to the audio thread: the posted writes carry it already.
+	m_nPostedPreset.store (isActive () ? k : -1, std::memory_order_release);
+	for (uint32 p = 0; p < ParsedState::kMaxControls && p < m_uControlCount; ++p)
 		if (present[p])
 			setParamFromController (p, shown[p]);
-	setParamFromController (ParamId::kJoystickX, e * 0.5 + 0.5);
-	setParamFromController (ParamId::kJoystickY, g * 0.5 + 0.5);
+	setParamFromController (ParamId::kJoystickX, pad[0] * 0.5 + 0.5);
+	setParamFromController (ParamId::kJoystickY, pad[1] * 0.5 + 0.5);
 	if (componentHandler)
 		componentHandler->restartComponent (kParamValuesChanged);
 	syncLinkedControls ();
+}
+
+// The audio thread owns the engine: the preset's writes apply at once, as a state load's do at
+// a block's start. The controller hears of the choice through the host.
+void Processor::applyPresetFromHost (ParamValue normalized)
+{
+	if (!m_pPresetsParameter)
+		return;
+	const auto k = static_cast<int32> (m_pPresetsParameter->toPlain (normalized));
+	if (k < 0 || k >= CPlugIn::kPresetSlots || m_nPostedPreset.exchange (-1) == k)
+		return;
+	EngineCommand commands[ParsedState::kMaxControls + 2];
+	const uint32 n = presetCommands (k, commands, nullptr, nullptr, nullptr);
+	for (uint32 i = 0; i < n; ++i)
+	{
+		applyEngineCommand (commands[i]);
+		refreshShadow (m_pMailbox ? m_pMailbox->slotOf (commands[i]) : m_uControlCount);
+	}
 }
 
 void Processor::syncLinkedControls ()
@@ -304,6 +362,9 @@ void Processor::syncLinkedControls ()
 
 void Processor::submitEngineWrites (const EngineCommand* commands, uint32 count)
 {
+	// A load replaces whatever the host set before it.
+	for (uint32 i = 0; m_pMailbox && i < count; ++i)
+		forgetHostValue (m_pMailbox->slotOf (commands[i]));
 	if (isActive () && m_pMailbox)
 	{
 		// Taken at the start of the next block, whenever the host calls process again.
@@ -377,6 +438,72 @@ void Processor::refreshShadow (uint32 slot)
 	m_pPlugIn->getJoystickXY (x, y);
 	m_fShadowJoystickX.store (x, std::memory_order_relaxed);
 	m_fShadowJoystickY.store (y, std::memory_order_relaxed);
+}
+
+uint32 Processor::hostSlotOf (ParamID id) const
+{
+	if (id < m_uControlCount)
+	{
+		const CEngineControl* r = m_pPlugIn ? m_pPlugIn->m_Controls.get (id) : nullptr;
+		return r && r->uKind != kControlKindMeter ? id : kNoSlot;
+	}
+	switch (id)
+	{
+		case ParamId::kJoystickX: return m_uControlCount;
+		case ParamId::kJoystickY: return m_uControlCount + 1;
+		case ParamId::kBypass: return m_uControlCount + 2;
+		default: return kNoSlot;
+	}
+}
+
+// Main thread, while active: the value reaches the engine with the host's next block, but a
+// state saved before then holds it already.
+void Processor::noteHostValue (ParamID id, ParamValue value)
+{
+	const uint32 slot = hostSlotOf (id);
+	if (!m_pHostSet || slot == kNoSlot || !isActive ())
+		return;
+	// A value the engine holds already (the host telling the controller afterwards) adds
+	// nothing.
+	if (slot < m_uControlCount)
+	{
+		const CEngineControl* r = m_pPlugIn->m_Controls.get (slot);
+		const float fraction =
+		    hostValueToFraction ({r->bLogTaper, r->bVoltOctaveTaper, r->fMin, r->fMax}, value);
+		float stored = 0;
+		if (storedValue ({EngineCommand::kSetNormalized, slot, fraction}, stored) &&
+		    stored == m_pShadow[slot].load (std::memory_order_relaxed))
+		{
+			forgetHostValue (slot);
+			return;
+		}
+	}
+	m_pHostSetBlock[slot].store (m_uBlock.load (std::memory_order_relaxed),
+	                             std::memory_order_relaxed);
+	m_pHostSet[slot].store (value, std::memory_order_release);
+}
+
+// Audio thread, once a block has applied `value`.
+void Processor::settleHostValue (ParamID id, ParamValue value)
+{
+	const uint32 slot = hostSlotOf (id);
+	if (!m_pHostSet || slot == kNoSlot)
+		return;
+	double noted = m_pHostSet[slot].load (std::memory_order_acquire);
+	if (std::isnan (noted))
+		return;
+	const uint32 age = m_uBlock.load (std::memory_order_relaxed) -
+	                   m_pHostSetBlock[slot].load (std::memory_order_relaxed);
+	if (noted == value || age >= 2)
+		m_pHostSet[slot].compare_exchange_strong (noted, std::numeric_limits<double>::quiet_NaN (),
+		                                          std::memory_order_acq_rel);
+}
+
+void Processor::forgetHostValue (uint32 slot)
+{
+	if (m_pHostSet && slot < m_uControlCount + 3)
+		m_pHostSet[slot].store (std::numeric_limits<double>::quiet_NaN (),
+		                        std::memory_order_release);
 }
 
 // Units and the factory-preset list

@@ -58,4 +58,15 @@ for job in "guitar-di.wav:KX Left Guitar J"; do
   "$wine" build-win/tests/windows/render_compare.exe "$out/$name-linux.wav" "$out/$name-windows.wav" "$limit_db"
 done
 
+echo "== ferrowind-render.exe into folders given with backslashes"
+rm -rf "$out/sub"
+"$wine" build-win/tools/render/ferrowind-render.exe --quiet --preset "KX Left Guitar J" \
+  --plugin build-win/FerrowindV0030.vst3 --out-dir 'build-win\render-compare\sub' \
+  --save-state 'build-win\render-compare\sub\state.bin' build/demo/guitar-di.wav
+"$wine" build-win/tools/render/ferrowind-render.exe --quiet \
+  --plugin build-win/FerrowindV0030.vst3 --dump-state 'build-win\render-compare\sub\dump.bin'
+for f in guitar-di.wav state.bin dump.bin; do
+  [ -s "$out/sub/$f" ] || { echo "missing $out/sub/$f"; exit 1; }
+done
+
 echo "== Windows stages took $(( $(date +%s) - start )) s after the build"

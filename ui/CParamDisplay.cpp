@@ -1,5 +1,7 @@
 #include "ui/CParamDisplay.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace VSTGUI {
@@ -37,7 +39,7 @@ void CParamDisplay::drawPlatformText (CDrawContext* context, const std::string& 
 		return;
 	CRect r = m_size;
 	r.inset (m_textInset.x, m_textInset.y);
-	context->setFont (m_font);
+	context->setFont (fittedFont (context, text, r.getWidth ()));
 	context->setAntialias (m_antialias);
 	if (m_style & kShadowText)
 	{
@@ -48,6 +50,25 @@ void CParamDisplay::drawPlatformText (CDrawContext* context, const std::string& 
 	}
 	context->setFontColor (m_fontColor);
 	context->drawString (text, r, m_horiAlign);
+}
+
+// A text wider than its box is drawn smaller, whole, rather than cut at the box's edges.
+CFontDesc CParamDisplay::fittedFont (CDrawContext* context, const std::string& text,
+                                     CCoord width) const
+{
+	context->setFont (m_font);
+	const CCoord needed = context->getStringWidth (text);
+	if (!(needed > width) || !(width > 0))
+		return m_font;
+	constexpr double kSmallest = 6.0;
+	double size = std::floor (m_font.getSize () * width / needed * 2.0) / 2.0;
+	for (; size > kSmallest; size -= 0.5)
+	{
+		context->setFont (CFontDesc (m_font.getName (), size, m_font.getStyle ()));
+		if (context->getStringWidth (text) <= width)
+			break;
+	}
+	return CFontDesc (m_font.getName (), std::max (size, kSmallest), m_font.getStyle ());
 }
 
 std::string CParamDisplay::getDisplayText () const

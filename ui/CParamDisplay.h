@@ -54,6 +54,7 @@ protected:
 	// Back colour, frame and background bitmap, as the style says.
 	void drawBack (CDrawContext* context);
 	void drawPlatformText (CDrawContext* context, const std::string& text);
+	CFontDesc fittedFont (CDrawContext* context, const std::string& text, CCoord width) const;
 	virtual std::string getDisplayText () const;
 
 	CFontDesc m_font {"Sans", 12};

@@ -163,8 +163,10 @@ enum : int32_t
 // The VST 2 version an effect of this interface reports (effGetVstVersion).
 inline constexpr int32_t kVstVersion = 2400;
 
-// Text sizes, terminator included. Parameter texts take the extended size that hosts provide.
-inline constexpr size_t kVstMaxParamStrLen = 32;
+// Text sizes, terminator included. Parameter names, units and values get the interface's eight
+// characters: the smallest buffer a host passes for them (a units buffer of nine bytes); full
+// titles go through effGetParameterProperties.
+inline constexpr size_t kVstMaxParamStrLen = 9;
 inline constexpr size_t kVstMaxProgNameLen = 24;
 inline constexpr size_t kVstMaxEffectNameLen = 32;
 inline constexpr size_t kVstMaxVendorStrLen = 64;

@@ -321,12 +321,11 @@ intptr_t Vst2Wrapper::dispatch (int32_t opcode, int32_t index, intptr_t value, v
 		case effGetChunk: return getChunk (static_cast<void**> (ptr));
 		case effSetChunk: return setChunk (ptr, value) ? 1 : 0;
 
-		case effSetSampleRate: setSampleRate (opt); return 1;
+		case effSetSampleRate: return setSampleRate (opt) ? 1 : 0;
 		case effSetBlockSize: setBlockSize (static_cast<int32_t> (value)); return 1;
 		case effSetBlockSizeAndSampleRate:
 			setBlockSize (static_cast<int32_t> (value));
-			setSampleRate (opt);
-			return 1;
+			return setSampleRate (opt) ? 1 : 0;
 		case effMainsChanged:
 			if (value)
 				resume ();
@@ -557,8 +556,11 @@ tresult PLUGIN_API Vst2Wrapper::endEdit (ParamID id)
 
 tresult PLUGIN_API Vst2Wrapper::restartComponent (int32 flags)
 {
-	if (flags & RestartFlags::kLatencyChanged)
-		updateLatency ();
+	// The effect asks to be set up again (its latency, or what it sets up, has changed): a
+	// resumed effect needs the host to restart it even when the latency reads the same yet.
+	if ((flags & RestartFlags::kLatencyChanged) && !updateLatency () &&
+	    m_bActive.load (std::memory_order_acquire))
+		host (audioMasterIOChanged);
 	if (flags & RestartFlags::kParamValuesChanged)
 		pullControllerValues ();
 	if (flags & (RestartFlags::kParamValuesChanged | RestartFlags::kParamTitlesChanged))

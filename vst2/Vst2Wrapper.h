@@ -103,7 +103,7 @@ private:
 	// Processing
 	void resume ();
 	void suspend ();
-	void setSampleRate (double rate);
+	bool setSampleRate (double rate);
 	void setBlockSize (int32_t frames);
 	bool setSpeakers (const VstSpeakerArrangement* in, const VstSpeakerArrangement* out);
 	bool pinProperties (bool input, int32_t index, VstPinProperties& props);
@@ -116,7 +116,8 @@ private:
 	void takeEvents (int32_t frames);
 	bool readTimeInfo ();
 	void flushParameters ();
-	void updateLatency ();
+	// Tells the host when the reported latency has changed; true when it did.
+	bool updateLatency ();
 	intptr_t canDo (const char* what);
 
 	// Editor
@@ -168,7 +169,6 @@ private:
 	int32_t m_nChannels = 2;
 	int32_t m_nProcessMode = Steinberg::Vst::kRealtime;
 	std::atomic<bool> m_bActive {false};
-	std::atomic<uint32_t> m_uBlocks {0}; // blocks processed, for a state saved while running
 	Host::HostParameterChanges* m_pInChanges = nullptr;
 	Host::HostParameterChanges* m_pOutChanges = nullptr;
 	Host::HostEventList* m_pEvents = nullptr;

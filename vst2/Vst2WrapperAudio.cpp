@@ -76,16 +76,21 @@ void Vst2Wrapper::suspend ()
 	m_pComponent->setActive (false);
 }
 
-void Vst2Wrapper::setSampleRate (double rate)
+bool Vst2Wrapper::setSampleRate (double rate)
 {
-	if (!(rate > 0.0) || rate == m_dSampleRate)
-		return;
+	if (rate == m_dSampleRate)
+		return true;
 	// Hosts ought to suspend first; those that do not still get a prepared effect.
 	const bool active = m_bActive.load (std::memory_order_relaxed);
 	suspend ();
-	m_dSampleRate = rate;
+	// A rate the effect refuses leaves it at the one it had.
+	ProcessSetup setup {m_nProcessMode, kSample32, m_nBlockSize, rate};
+	const bool ok = m_pProcessor->setupProcessing (setup) == kResultOk;
+	if (ok)
+		m_dSampleRate = rate;
 	if (active)
 		resume ();
+	return ok;
 }
 
 void Vst2Wrapper::setBlockSize (int32_t frames)
@@ -198,7 +203,6 @@ void Vst2Wrapper::processReplacing (float** inputs, float** outputs, int32_t fra
 	m_pEvents->clear ();
 	takeOutputChanges ();
 	m_nContinuousTime += frames;
-	m_uBlocks.fetch_add (1, std::memory_order_release);
 }
 
 // Old hosts add the effect's output to what the buffers hold.
@@ -270,13 +274,14 @@ void Vst2Wrapper::flushParameters ()
 	m_pInChanges->clear ();
 }
 
-void Vst2Wrapper::updateLatency ()
+bool Vst2Wrapper::updateLatency ()
 {
 	const auto latency = static_cast<int32_t> (m_pProcessor->getLatencySamples ());
 	if (latency == m_Effect.initialDelay)
-		return;
+		return false;
 	m_Effect.initialDelay = latency;
 	host (audioMasterIOChanged);
+	return true;
 }
 
 // Events

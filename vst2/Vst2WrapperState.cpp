@@ -8,7 +8,6 @@
 #include "public.sdk/source/common/memorystream.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace Ferrowind::Vst2 {
@@ -82,19 +81,9 @@ intptr_t Vst2Wrapper::getChunk (void** data)
 	if (!data)
 		return 0;
 	*data = nullptr;
+	// While resumed, values the host set on the main thread are in the state already (the
+	// controller told the effect); while suspended, a block without audio hands them over.
 	flushParameters ();
-	// Values set just now reach the processor with its next block; a state saved before that
-	// block ends would miss them. A running host gets there within a few milliseconds.
-	if (m_bActive.load (std::memory_order_acquire) &&
-	    m_bAnyToProcessor.load (std::memory_order_acquire))
-	{
-		int waited = 0;
-		for (; waited < 100 && m_bAnyToProcessor.load (std::memory_order_acquire); ++waited)
-			std::this_thread::sleep_for (std::chrono::milliseconds (1));
-		const uint32_t taken = m_uBlocks.load (std::memory_order_acquire);
-		for (; waited < 100 && m_uBlocks.load (std::memory_order_acquire) == taken; ++waited)
-			std::this_thread::sleep_for (std::chrono::milliseconds (1));
-	}
 	if (!saveState (m_Chunk) || m_Chunk.empty ())
 		return 0;
 	*data = m_Chunk.data ();

@@ -109,13 +109,68 @@ TEST_F (PluginFixture, MalformedHostCallsAreRefusedWithoutHarm)
 	Buffers b (2, 64);
 	float* holes[2] = {b.out[0].data (), nullptr};
 	EXPECT_EQ (plug->process (b.inPtr.data (), holes, 64), kResultOk);
-	EXPECT_TRUE (std::isnan (b.out[0][0])); // nothing written to a bus with a missing channel
+	// The channel that is there is silent, not left as it was.
+	EXPECT_EQ (b.out[0], std::vector<float> (64, 0.0f));
 	Event loud {};
 	loud.type = Event::kNoteOnEvent;
 	loud.noteOn.velocity = 1e9f;
 	loud.sampleOffset = -3;
 	plug->events ().addEvent (loud);
 	EXPECT_EQ (plug->process (b.inPtr.data (), b.outPtr.data (), 64), kResultOk);
+}
+
+// Blocks without the input they need (no input bus, a missing channel, the input bus switched
+// off) write silence into every output channel there is, instead of leaving stale data.
+TEST_F (PluginFixture, BlocksWithoutInputClearTheOutputs)
+{
+	ASSERT_TRUE (plug->start (48000, 64, 2));
+	Buffers b (2, 64);
+	const std::vector<float> silence (64, 0.0f);
+	ASSERT_EQ (plug->process (nullptr, b.outPtr.data (), 64), kResultOk);
+	EXPECT_EQ (b.out[0], silence);
+	EXPECT_EQ (b.out[1], silence);
+
+	for (auto& channel : b.out)
+		std::fill (channel.begin (), channel.end (), 7.0f);
+	const float* oneInput[2] = {b.in[0].data (), nullptr};
+	ASSERT_EQ (plug->process (oneInput, b.outPtr.data (), 64), kResultOk);
+	EXPECT_EQ (b.out[0], silence);
+	EXPECT_EQ (b.out[1], silence);
+
+	plug->processor ()->setProcessing (false);
+	ASSERT_EQ (plug->component ()->setActive (false), kResultOk);
+	ASSERT_EQ (plug->component ()->activateBus (kAudio, kInput, 0, false), kResultOk);
+	ASSERT_EQ (plug->component ()->setActive (true), kResultOk);
+	plug->processor ()->setProcessing (true);
+	for (auto& channel : b.out)
+		std::fill (channel.begin (), channel.end (), 7.0f);
+	ASSERT_EQ (plug->process (nullptr, b.outPtr.data (), 64), kResultOk);
+	EXPECT_EQ (b.out[0], silence);
+	EXPECT_EQ (b.out[1], silence);
+}
+
+// Rates from 8 kHz to 768 kHz are taken; anything else is refused and leaves the effect
+// prepared as it was.
+TEST_F (PluginFixture, SampleRatesOutsideTheRangeAreRefused)
+{
+	const struct
+	{
+		double rate;
+		tresult result;
+	} cases[] = {{1.0, kResultFalse},      {7999.0, kResultFalse},   {8000.0, kResultOk},
+	             {768000.0, kResultOk},    {768001.0, kResultFalse}, {1e9, kResultFalse},
+	             {-48000.0, kResultFalse}, {44100.0, kResultOk}};
+	for (const auto& c : cases)
+	{
+		ProcessSetup setup {kRealtime, kSample32, 256, c.rate};
+		EXPECT_EQ (plug->processor ()->setupProcessing (setup), c.result) << c.rate;
+	}
+	// The last accepted set-up (44.1 kHz) holds after refusals.
+	ProcessSetup slow {kRealtime, kSample32, 256, 1.0};
+	ASSERT_EQ (plug->processor ()->setupProcessing (slow), kResultFalse);
+	ASSERT_EQ (plug->component ()->setActive (true), kResultOk);
+	EXPECT_EQ (plug->processor ()->getTailSamples (), 22050u);
+	ASSERT_EQ (plug->component ()->setActive (false), kResultOk);
 }
 
 TEST_F (PluginFixture, ProcessRunsOnASecondThread)

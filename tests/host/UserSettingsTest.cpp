@@ -6,10 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace Rave2RAV3::Test {
 namespace {
@@ -50,6 +62,12 @@ TEST_F (UserSettings, LiveInTheConfigFolder)
 	EXPECT_EQ (userSettingsPath (), "/home/player/.config/ferrowind/settings");
 	setEnvironment ("XDG_CONFIG_HOME", "");
 	EXPECT_EQ (userSettingsPath (), "/home/player/.config/ferrowind/settings");
+	// Relative folders are ignored, as the XDG rules ask.
+	for (const char* relative : {"config", "./config", "~/.config"})
+	{
+		setEnvironment ("XDG_CONFIG_HOME", relative);
+		EXPECT_EQ (userSettingsPath (), "/home/player/.config/ferrowind/settings") << relative;
+	}
 #endif
 }
 
@@ -94,6 +112,121 @@ TEST_F (UserSettings, WritingKeepsTheOtherLines)
 	EXPECT_EQ (read (), "# mine\ntheme=dark\nquality=as-specified\n");
 	EXPECT_EQ (readLiveQuality (), kQualityAsSpecified);
 	EXPECT_FALSE (std::filesystem::exists (file () + ".new"));
+}
+
+TEST_F (UserSettings, WritingKeepsEveryLineOfALongFile)
+{
+	std::string text;
+	for (int n = 0; n < 1500; ++n)
+		text += "line" + std::to_string (n) + "=" + std::to_string (n) + "\n";
+	write (text + "quality=as-specified\n");
+	ASSERT_TRUE (writeLiveQuality (kQualityAntiAliased));
+	EXPECT_EQ (read (), text + "quality=anti-aliased\n");
+}
+
+TEST_F (UserSettings, OnlyTheStartOfAHugeFileIsRead)
+{
+	// One line of 200 KiB, then a choice: too far in to be read, and too big to rewrite.
+	const std::string huge = "x=" + std::string (200 * 1024, 'y') + "\nquality=anti-aliased\n";
+	write (huge);
+	const auto start = std::chrono::steady_clock::now ();
+	EXPECT_EQ (readLiveQuality (), kDefaultLiveQuality);
+	EXPECT_LT (std::chrono::steady_clock::now () - start, std::chrono::seconds (2));
+	EXPECT_FALSE (writeLiveQuality (kQualityAntiAliased));
+	EXPECT_EQ (read (), huge);
+	// Within the limit, a choice after a long line still counts.
+	write ("x=" + std::string (60 * 1024, 'y') + "\nquality=anti-aliased\n");
+	EXPECT_EQ (readLiveQuality (), kQualityAntiAliased);
+}
+
+TEST_F (UserSettings, AFolderAtThePathIsNotASettingsFile)
+{
+	std::filesystem::create_directories (file ());
+	EXPECT_EQ (readLiveQuality (), kDefaultLiveQuality);
+	EXPECT_FALSE (writeLiveQuality (kQualityAntiAliased));
+}
+
+#ifndef _WIN32
+TEST_F (UserSettings, AFifoAtThePathDoesNotBlock)
+{
+	std::filesystem::create_directories (std::filesystem::path (file ()).parent_path ());
+	ASSERT_EQ (::mkfifo (file ().c_str (), 0600), 0);
+	auto reading = std::async (std::launch::async, [] { return readLiveQuality (); });
+	const bool done = reading.wait_for (std::chrono::seconds (5)) == std::future_status::ready;
+	if (!done)
+	{
+		// Let the blocked reader go, so that the test ends.
+		const int fd = ::open (file ().c_str (), O_WRONLY | O_NONBLOCK);
+		if (fd >= 0)
+			::close (fd);
+	}
+	ASSERT_TRUE (done) << "reading a FIFO blocked";
+	EXPECT_EQ (reading.get (), kDefaultLiveQuality);
+	auto writing =
+	    std::async (std::launch::async, [] { return writeLiveQuality (kQualityAntiAliased); });
+	const bool written = writing.wait_for (std::chrono::seconds (5)) == std::future_status::ready;
+	if (!written)
+	{
+		const int fd = ::open (file ().c_str (), O_WRONLY | O_NONBLOCK);
+		if (fd >= 0)
+			::close (fd);
+	}
+	ASSERT_TRUE (written) << "writing over a FIFO blocked";
+	EXPECT_FALSE (writing.get ());
+}
+#endif
+
+// Writers in parallel (each opening the file on its own, as two processes do) lose nothing:
+// every write succeeds, and every file a reader sees is whole, with the other lines kept.
+TEST_F (UserSettings, ConcurrentWritersKeepEachOthersLines)
+{
+	write ("# mine\ntheme=dark\nquality=as-specified\n");
+	constexpr int kWrites = 300;
+	std::atomic<int> failed {0};
+	std::atomic<bool> writing {true};
+	std::vector<std::thread> writers;
+	for (int w = 0; w < 2; ++w)
+		writers.emplace_back ([&, w] {
+			for (int n = 0; n < kWrites; ++n)
+				if (!writeLiveQuality ((n + w) % 2 ? kQualityAntiAliased : kQualityAsSpecified))
+					++failed;
+		});
+	int reads = 0;
+	int broken = 0;
+	std::string bad;
+	std::thread reader ([&] {
+		while (writing.load ())
+		{
+			std::ifstream in (file (), std::ios::binary);
+			if (!in)
+				continue;
+			const std::string text ((std::istreambuf_iterator<char> (in)),
+			                        std::istreambuf_iterator<char> ());
+			++reads;
+			const bool whole = text == "# mine\ntheme=dark\nquality=anti-aliased\n" ||
+			                   text == "# mine\ntheme=dark\nquality=as-specified\n";
+			if (!whole && ++broken == 1)
+				bad = text;
+			// A reader that does not share deletion holds off a Windows writer while it reads.
+			std::this_thread::sleep_for (std::chrono::milliseconds (1));
+		}
+	});
+	for (auto& t : writers)
+		t.join ();
+	writing = false;
+	reader.join ();
+	EXPECT_EQ (failed.load (), 0);
+	EXPECT_EQ (broken, 0) << bad;
+	EXPECT_GT (reads, 0);
+	const std::string last = read ();
+	EXPECT_TRUE (last.rfind ("# mine\ntheme=dark\nquality=", 0) == 0) << last;
+	// No temporary file is left behind.
+	for (const auto& entry :
+	     std::filesystem::directory_iterator (std::filesystem::path (file ()).parent_path ()))
+	{
+		const std::string name = entry.path ().filename ().string ();
+		EXPECT_TRUE (name == "settings" || name == "settings.lock") << name;
+	}
 }
 
 TEST_F (UserSettings, NamesRoundTrip)

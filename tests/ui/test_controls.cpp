@@ -4,11 +4,14 @@
 #include "ui/COnOffButton.h"
 #include "ui/COptionMenu.h"
 #include "ui/COptionMenuOverlay.h"
+#include "ui/CPlatform.h"
 #include "ui/CSlider.h"
+#include "ui/CTextLabel.h"
 #include "ui/IControlListener.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -156,4 +159,56 @@ TEST (OptionMenu, ListOpensInsideTheFrameAndAnEntryClickChoosesIt)
 	frame.platformOnMouseDown (CPoint (5, 5), kLButton);
 	EXPECT_EQ (frame.getModalView (), nullptr);
 	EXPECT_EQ (listener.values.size (), 1u);
+}
+
+namespace {
+
+// The columns where a label drew anything, drawn alone into a 300 x 40 offscreen.
+struct Ink
+{
+	int first = 300;
+	int last = -1;
+	int pixels = 0;
+};
+
+Ink drawLabel (const CRect& box, const char* text)
+{
+	CTextLabel label (box, text);
+	label.setFont (CFontDesc ("Arial", 12));
+	label.setFontColor (kWhiteCColor);
+	label.setTransparency (true);
+	label.setHoriAlign (kCenterText);
+	auto offscreen = CPlatform::createOffscreen (300, 40);
+	label.draw (&offscreen->getContext ());
+	// The corner is far from any text.
+	const uint32_t background = offscreen->getPixel (299, 39);
+	Ink ink;
+	for (int y = 0; y < 40; ++y)
+		for (int x = 0; x < 300; ++x)
+			if (offscreen->getPixel (x, y) != background)
+			{
+				ink.first = std::min (ink.first, x);
+				ink.last = std::max (ink.last, x);
+				++ink.pixels;
+			}
+	return ink;
+}
+
+} // namespace
+
+// A label's text wider than its box is drawn whole inside the box, smaller; one that fits keeps
+// its size.
+TEST (TextLabel, TextWiderThanItsBoxShrinksToFit)
+{
+	const CRect box (100, 12, 200, 28);
+	for (const char* text : {"Ferrowind V0.0.3.0", "Ferrowind version 0.0.3.0"})
+	{
+		const Ink ink = drawLabel (box, text);
+		EXPECT_GE (ink.first, 100) << text;
+		EXPECT_LT (ink.last, 200) << text;
+		EXPECT_GT (ink.pixels, 50) << text;
+	}
+	const Ink fits = drawLabel (box, "V0.3");
+	const Ink roomy = drawLabel (CRect (0, 12, 300, 28), "V0.3");
+	EXPECT_EQ (fits.last - fits.first, roomy.last - roomy.first);
 }

@@ -203,12 +203,14 @@ TEST_F (Vst2Module, ParametersAreTheVst3ParametersInContainerOrder)
 	{
 		ParameterInfo info {};
 		ASSERT_EQ (controller->getParameterInfo (i, info), kResultOk);
-		EXPECT_EQ (host.text (effGetParamName, i), toUtf8 (info.title)) << i;
-		EXPECT_EQ (host.text (effGetParamLabel, i), toUtf8 (info.units)) << i;
+		// Eight characters through the old calls, the whole title through the properties.
+		EXPECT_EQ (host.text (effGetParamName, i), toUtf8 (info.title).substr (0, 8)) << i;
+		EXPECT_EQ (host.title (i), toUtf8 (info.title)) << i;
+		EXPECT_EQ (host.text (effGetParamLabel, i), toUtf8 (info.units).substr (0, 8)) << i;
 		String128 display {};
 		controller->getParamStringByValue (info.id, controller->getParamNormalized (info.id),
 		                                   display);
-		EXPECT_EQ (host.text (effGetParamDisplay, i), toUtf8 (display)) << i;
+		EXPECT_EQ (host.text (effGetParamDisplay, i), toUtf8 (display).substr (0, 8)) << i;
 		EXPECT_FLOAT_EQ (get (i), static_cast<float> (controller->getParamNormalized (info.id)))
 		    << i;
 		EXPECT_EQ (host.dispatch (effCanBeAutomated, i) != 0,
@@ -217,6 +219,37 @@ TEST_F (Vst2Module, ParametersAreTheVst3ParametersInContainerOrder)
 	}
 	EXPECT_EQ (host.param ("Factory Presets"), 69);
 	EXPECT_EQ (host.param ("Bypass"), 60);
+}
+
+// Names, units and values never pass the interface's eight characters and terminator, however
+// long the effect's own texts are; the properties carry whole titles within their fields.
+TEST_F (Vst2Module, ParameterTextsStayWithinTheirBuffers)
+{
+	constexpr size_t kLimit = 9;
+	size_t longest = 0;
+	host.dispatch (effSetProgram, 0, 10);
+	for (int32_t i = 0; i < effect ()->numParams; ++i)
+	{
+		for (int32_t opcode : {effGetParamName, effGetParamLabel, effGetParamDisplay})
+		{
+			char buffer[256];
+			std::memset (buffer, 0x7F, sizeof buffer);
+			host.dispatch (opcode, i, 0, buffer);
+			size_t written = sizeof buffer;
+			while (written > 0 && buffer[written - 1] == 0x7F)
+				--written;
+			EXPECT_LE (written, kLimit) << "opcode " << opcode << ", parameter " << i;
+			EXPECT_NE (std::memchr (buffer, 0, kLimit), nullptr) << opcode << ", " << i;
+		}
+		VstParameterProperties props;
+		std::memset (&props, 0x7F, sizeof props);
+		ASSERT_EQ (host.dispatch (effGetParameterProperties, i, 0, &props), 1);
+		EXPECT_NE (std::memchr (props.label, 0, sizeof props.label), nullptr) << i;
+		EXPECT_NE (std::memchr (props.shortLabel, 0, sizeof props.shortLabel), nullptr) << i;
+		longest = std::max (longest, std::strlen (props.label));
+	}
+	EXPECT_EQ (host.title (host.param ("MIDI Channel Pressure")), "MIDI Channel Pressure");
+	EXPECT_GT (longest, kLimit); // the fixture has titles that need the properties
 }
 
 TEST_F (Vst2Module, ParameterRoundTripByDisplayText)
@@ -242,7 +275,8 @@ TEST_F (Vst2Module, ParameterRoundTripByDisplayText)
 		char text[64];
 		std::strcpy (text, c.text);
 		EXPECT_EQ (host.dispatch (effString2Parameter, index, 0, text), 1) << c.name;
-		EXPECT_EQ (host.text (effGetParamDisplay, index), c.text) << c.name;
+		EXPECT_EQ (host.text (effGetParamDisplay, index), std::string (c.text).substr (0, 8))
+		    << c.name;
 		// The value is the one the VST 3 controller gives for that text.
 		String128 wide {};
 		for (int k = 0; c.text[k]; ++k)
@@ -326,6 +360,70 @@ TEST_F (Vst2Module, ProgramSwitchReachesTheEngine)
 	float* outs[2] = {l.data (), r.data ()};
 	effect ()->processReplacing (effect (), ins, outs, 256);
 	amp.plug->process (ins, outs, 256);
+	std::vector<char> vst3State;
+	ASSERT_TRUE (amp.plug->saveState (vst3State));
+	EXPECT_EQ (host.chunk (), vst3State);
+}
+
+// A host whose audio has stopped keeps the effect resumed without calling it: a chunk taken
+// right after edits holds them, the very chunk the effect gives once a block has taken them.
+TEST_F (Vst2Module, AChunkHoldsTheEditsOfAResumedEffectAtOnce)
+{
+	const struct
+	{
+		const char* name;
+		float value;
+	} edits[] = {
+	    {"Gain", 0.8f}, {"GuitarType", 1.0f}, {"VectorJoystick X", 0.25f}, {"Bypass", 1.0f}};
+	host.resume (44100, 1024);
+	const std::vector<char> before = host.chunk ();
+	for (const auto& e : edits)
+		set (host.param (e.name), e.value);
+	const std::vector<char> atOnce = host.chunk ();
+	EXPECT_NE (atOnce, before);
+
+	std::vector<float> in (1024, 0.1f), l (1024), r (1024);
+	float* ins[2] = {in.data (), in.data ()};
+	float* outs[2] = {l.data (), r.data ()};
+	effect ()->processReplacing (effect (), ins, outs, 1024);
+	EXPECT_EQ (host.chunk (), atOnce);
+
+	// The same edits on a suspended effect.
+	Vst2TestHost other;
+	ASSERT_NE (other.open (module.vstPluginMain), nullptr);
+	for (const auto& e : edits)
+		other.effect->setParameter (other.effect, other.param (e.name), e.value);
+	EXPECT_EQ (other.chunk (), atOnce);
+}
+
+// A host may change the program from any thread, and VST 2.4 hosts send no idle calls: the
+// choice still reaches the sound with the next block, as the VST 3 path's does.
+TEST_F (Vst2Module, ProgramChangeFromAnotherThreadReachesTheSound)
+{
+	constexpr int32_t kBlock = 256;
+	Vst3Amp amp;
+	ASSERT_TRUE (amp.plug);
+	ASSERT_TRUE (amp.plug->start (48000, kBlock, 2));
+	amp.plug->controller ()->setParamNormalized (
+	    kPresetsId, amp.plug->controller ()->plainParamToNormalized (kPresetsId, 10));
+	host.resume (48000, kBlock);
+	std::thread ([&] { host.dispatch (effSetProgram, 0, 10); }).join ();
+	EXPECT_EQ (host.dispatch (effGetProgram), 10);
+
+	std::vector<float> in (kBlock), l2 (kBlock), r2 (kBlock), l3 (kBlock), r3 (kBlock);
+	float* ins[2] = {in.data (), in.data ()};
+	float* out2[2] = {l2.data (), r2.data ()};
+	float* out3[2] = {l3.data (), r3.data ()};
+	bool same = true;
+	for (int block = 0; block < 8; ++block)
+	{
+		for (int32_t i = 0; i < kBlock; ++i)
+			in[i] = 0.2f * std::sin (0.03f * static_cast<float> (block * kBlock + i));
+		effect ()->processReplacing (effect (), ins, out2, kBlock);
+		amp.plug->process (ins, out3, kBlock);
+		same &= l2 == l3 && r2 == r3;
+	}
+	EXPECT_TRUE (same);
 	std::vector<char> vst3State;
 	ASSERT_TRUE (amp.plug->saveState (vst3State));
 	EXPECT_EQ (host.chunk (), vst3State);
@@ -501,6 +599,57 @@ TEST_F (Vst2Module, SilentUntilResumedAndEventsAreTaken)
 	effect ()->processReplacing (effect (), ins, outs, 64);
 	EXPECT_NE (l, std::vector<float> (64, 0.0f));
 	EXPECT_EQ (host.dispatch (effMainsChanged, 0, 0), 1);
+}
+
+// A host that passes no input, or only one of two channels, gets silence in every output
+// channel it passes, not what its buffers held before.
+TEST_F (Vst2Module, MissingInputsLeaveSilentOutputs)
+{
+	host.resume (44100, 64);
+	std::vector<float> in (64, 0.5f), l (64), r (64);
+	float* outs[2] = {l.data (), r.data ()};
+	float* oneInput[2] = {in.data (), nullptr};
+	const std::vector<float> silence (64, 0.0f);
+	for (float** ins : {static_cast<float**> (nullptr), oneInput})
+	{
+		std::fill (l.begin (), l.end (), 3.0f);
+		std::fill (r.begin (), r.end (), 3.0f);
+		effect ()->processReplacing (effect (), ins, outs, 64);
+		EXPECT_EQ (l, silence);
+		EXPECT_EQ (r, silence);
+	}
+}
+
+// A rate the effect cannot play at is refused; the effect stays at the one it had and plays.
+TEST_F (Vst2Module, AbsurdSampleRatesAreRefused)
+{
+	for (const float rate : {1.0f, 4000.0f, 1e7f, -44100.0f})
+	{
+		EXPECT_EQ (host.dispatch (effSetSampleRate, 0, 0, nullptr, rate), 0) << rate;
+		EXPECT_EQ (host.dispatch (effSetBlockSizeAndSampleRate, 0, 64, nullptr, rate), 0) << rate;
+	}
+	EXPECT_EQ (host.dispatch (effSetSampleRate, 0, 0, nullptr, 48000.0f), 1);
+	host.dispatch (effSetBlockSize, 0, 64);
+	host.dispatch (effMainsChanged, 0, 1);
+	EXPECT_EQ (host.dispatch (effSetSampleRate, 0, 0, nullptr, 1.0f), 0); // while resumed, too
+	std::vector<float> in (64), l (64), r (64);
+	float* ins[2] = {in.data (), in.data ()};
+	float* outs[2] = {l.data (), r.data ()};
+	bool finite = true;
+	float peak = 0;
+	for (int block = 0; block < 40; ++block)
+	{
+		for (int32_t i = 0; i < 64; ++i)
+			in[i] = 0.3f * std::sin (0.07f * static_cast<float> (64 * block + i));
+		effect ()->processReplacing (effect (), ins, outs, 64);
+		for (float v : l)
+		{
+			finite &= std::isfinite (v);
+			peak = std::max (peak, std::fabs (v));
+		}
+	}
+	EXPECT_TRUE (finite);
+	EXPECT_GT (peak, 0.0f);
 }
 
 TEST_F (Vst2Module, TheAudioCallsAllocateNothing)

@@ -4,6 +4,7 @@
 
 #include "vst2/Vst2Abi.h"
 
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -67,13 +68,21 @@ public:
 		dispatch (effSetBlockSize, 0, block);
 		dispatch (effMainsChanged, 0, 1);
 	}
-	// The index of the parameter named `name`, -1 when none.
+	// The index of the parameter titled `name` (in full, as its properties give it), -1 when
+	// none.
 	int32_t param (const std::string& name)
 	{
 		for (int32_t i = 0; i < effect->numParams; ++i)
-			if (text (effGetParamName, i) == name)
+			if (title (i) == name)
 				return i;
 		return -1;
+	}
+	std::string title (int32_t index)
+	{
+		VstParameterProperties props {};
+		if (!dispatch (effGetParameterProperties, index, 0, &props))
+			return {};
+		return std::string (props.label, strnlen (props.label, sizeof props.label));
 	}
 	std::vector<char> chunk ()
 	{

@@ -2,6 +2,7 @@
 // events, time information, parameter values from any thread, edits made on the controller
 // side, latency, meters and the channel layouts.
 
+#include "tests/common/SettingsFolder.h"
 #include "tests/host/RecordingEngine.h"
 #include "tests/vst2/Vst2TestHost.h"
 
@@ -47,9 +48,12 @@ public:
 
 const FUID kRecorderId (0x11111111, 0x22222222, 0x33333333, 0x44444444);
 
+Processor* s_pProcessor = nullptr;
+
 FUnknown* createRecorder (void*)
 {
-	return static_cast<IAudioProcessor*> (new Processor (&TimedEngine::create));
+	s_pProcessor = new Processor (&TimedEngine::create);
+	return static_cast<IAudioProcessor*> (s_pProcessor);
 }
 
 Vst2Wrapper* s_pWrapper = nullptr;
@@ -280,6 +284,31 @@ TEST_F (Vst2WrapperTest, EditsOnTheControllerSideBecomeHostAutomation)
 	EXPECT_EQ (host.text (effGetParamDisplay, 1), "C");
 	run (64);
 	EXPECT_EQ (engine->m_uMode, 2u);
+}
+
+// The quality chosen while the effect plays takes a new set-up: the host is asked to restart
+// the effect even though the latency it reads has not changed yet, and the restart plays it.
+TEST_F (Vst2WrapperTest, AQualityChosenWhileResumedAsksTheHostForARestart)
+{
+	Ferrowind::Test::SettingsFolder settings;
+	ASSERT_TRUE (settings.valid ());
+	host.resume (44100, 64);
+	run (64);
+	ASSERT_EQ (engine->m_nOptions[kOptionQuality], kQualityAsSpecified);
+	host.clearCalls ();
+	ASSERT_TRUE (s_pProcessor->chooseLiveQuality (kQualityAntiAliased));
+	EXPECT_EQ (host.calls (audioMasterIOChanged).size (), 1u);
+	host.dispatch (effMainsChanged, 0, 0);
+	host.dispatch (effMainsChanged, 0, 1);
+	EXPECT_EQ (engine->m_nOptions[kOptionQuality], kQualityAntiAliased);
+
+	// Suspended, the next resume takes it without asking.
+	host.dispatch (effMainsChanged, 0, 0);
+	host.clearCalls ();
+	ASSERT_TRUE (s_pProcessor->chooseLiveQuality (kQualityAsSpecified));
+	EXPECT_TRUE (host.calls (audioMasterIOChanged).empty ());
+	host.dispatch (effMainsChanged, 0, 1);
+	EXPECT_EQ (engine->m_nOptions[kOptionQuality], kQualityAsSpecified);
 }
 
 TEST_F (Vst2WrapperTest, LatencyChangeUpdatesInitialDelay)

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace Ferrowind::Render {
 
@@ -20,11 +21,11 @@ namespace {
 // A fresh file beside `path`, with the permissions a plain create would give it.
 int createTemporary (const std::string& path, std::string& temporary)
 {
-	const auto slash = path.find_last_of ('/');
-	const std::string folder = slash == std::string::npos ? "" : path.substr (0, slash + 1);
-	const std::string name = slash == std::string::npos ? path : path.substr (slash + 1);
+	// The path type knows this platform's separators: "\\" as well as "/" on Windows.
+	const std::filesystem::path target (path);
+	const std::string text =
+	    (target.parent_path () / ("." + target.filename ().string () + ".XXXXXX")).string ();
 	std::vector<char> pattern;
-	const std::string text = folder + "." + name + ".XXXXXX";
 	pattern.assign (text.begin (), text.end ());
 	pattern.push_back (0);
 	const int fd = ::mkstemp (pattern.data ());

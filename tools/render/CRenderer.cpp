@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <ctime>
 
@@ -44,11 +45,10 @@ private:
 
 std::string extensionOf (const std::string& path)
 {
-	const auto slash = path.find_last_of ('/');
-	const auto dot = path.find_last_of ('.');
-	if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+	std::string ext = std::filesystem::path (path).extension ().string ();
+	if (ext.empty ())
 		return {};
-	std::string ext = path.substr (dot + 1);
+	ext.erase (0, 1); // the dot
 	for (char& c : ext)
 		c = static_cast<char> (std::tolower (static_cast<unsigned char> (c)));
 	return ext;
