@@ -7,6 +7,7 @@
 
 #include "bench/sound/CGuitarixSubject.h"
 #include "tests/sound/OurSubject.h"
+#include "tools/demo/CDemoSynth.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -82,6 +83,127 @@ void silenceOthers ()
 	::close (null);
 }
 
+using PerSubject =
+    std::function<std::vector<std::string> (const std::function<std::string (const Subject&)>&)>;
+
+std::string presetName (int preset)
+{
+	static const char* const names[] = {"default", "KX Left Guitar J", "NW Left Electric Guitar M",
+	                                    "OKV Center Electric Guitar F"};
+	switch (preset)
+	{
+		case 0: return names[0];
+		case 1: return names[1];
+		case 5: return names[2];
+		case 10: return names[3];
+		default: return "preset " + std::to_string (preset);
+	}
+}
+
+Settings presetSettings (int preset)
+{
+	return preset == 0 ? Settings {} : Settings {{kPresets, preset / 12.0}};
+}
+
+// Reported latency, and the delay measured against "as specified": the first subject, which
+// reports its delay exactly.
+void latencyRows (const std::vector<Subject>& subjects, const PerSubject& perSubject)
+{
+	const int rates[] = {44100, 48000, 96000};
+	row ("reported latency in samples, Cab Sw off / on, at 44.1 / 48 / 96 kHz",
+	     perSubject ([&] (const Subject& s) {
+		     std::string cell;
+		     for (const int rate : rates)
+		     {
+			     cell += cell.empty () ? "" : ", ";
+			     for (const double cabSw : {0.0, 1.0})
+			     {
+				     const int latency = reportedLatency (s.make, {{"Cab Sw", cabSw}}, rate);
+				     cell += (cabSw > 0 ? " / " : "") +
+				             (latency < 0 ? std::string ("n/a") : std::to_string (latency));
+			     }
+		     }
+		     return cell;
+	     }));
+	row ("measured delay in samples (cross-correlation of a plucked note with as specified's, "
+	     "plus as specified's latency), Cab Sw off / on, at 44.1 / 48 / 96 kHz",
+	     perSubject ([&] (const Subject& s) -> std::string {
+		     if (s.peer)
+			     return "n/a";
+		     if (&s == &subjects.front ())
+			     return "the reference";
+		     std::string cell;
+		     for (const int rate : rates)
+		     {
+			     cell += cell.empty () ? "" : ", ";
+			     for (const double cabSw : {0.0, 1.0})
+				     cell += (cabSw > 0 ? " / " : "") +
+				             format ("%.1f", measuredDelay (s.make, subjects.front ().make,
+				                                            {{"Cab Sw", cabSw}}, rate));
+		     }
+		     return cell;
+	     }));
+}
+
+// The demo's guitar DI at each rate against "as specified".
+void toneRows (const std::vector<Subject>& subjects, const PerSubject& perSubject)
+{
+	const int rates[] = {44100, 96000};
+	std::vector<Signal> demo;
+	for (const int rate : rates)
+		demo.push_back (Demo::CDemoSynth (rate).render (Demo::guitarScore (), 0.5));
+	for (const int preset : {0, 1, 5, 10})
+	{
+		std::vector<std::vector<double>> reference;
+		for (size_t r = 0; r < std::size (rates); ++r)
+			reference.push_back (responseLevels (subjects.front ().make, presetSettings (preset),
+			                                     rates[r], demo[r], 10000.0));
+		row ("tone against as specified, demo guitar DI, " + presetName (preset) +
+		         ": largest third-octave difference 40 Hz to 10 kHz at 44.1 / 96 kHz",
+		     perSubject ([&] (const Subject& s) -> std::string {
+			     if (s.peer)
+				     return "n/a";
+			     if (&s == &subjects.front ())
+				     return "the reference";
+			     std::vector<double> db;
+			     for (size_t r = 0; r < std::size (rates); ++r)
+				     db.push_back (
+				         worstDifferenceDb (responseLevels (s.make, presetSettings (preset),
+				                                            rates[r], demo[r], 10000.0),
+				                            reference[r]));
+			     return joined (db, "%.2f") + " dB";
+		     }));
+	}
+}
+
+// A quiet sweep, where the amp is nearly linear, at every rate against 44.1 kHz.
+void sameSoundRows (const std::vector<Subject>& subjects, const PerSubject& perSubject)
+{
+	const double rates[] = {48000, 88200, 96000, 192000};
+	const auto sweep = [] (double rate) {
+		Signal in (static_cast<size_t> (0.2 * rate), 0.0f);
+		const Signal s = logSweep (rate, 4.0, 0.01);
+		in.insert (in.end (), s.begin (), s.end ());
+		in.resize (in.size () + static_cast<size_t> (0.1 * rate), 0.0f);
+		return in;
+	};
+	constexpr double kTopHz = 12700.0; // the band centred there ends at 14.3 kHz
+	for (const int preset : {0, 5, 10})
+		row ("same sound at every rate, -40 dBFS log sweep, " + presetName (preset) +
+		         ": largest third-octave difference 40 Hz to 12.7 kHz from 44.1 kHz at "
+		         "48 / 88.2 / 96 / 192 kHz",
+		     perSubject ([&] (const Subject& s) -> std::string {
+			     // The peer has no presets: its defaults stand for every row.
+			     const Settings settings = s.peer ? Settings {} : presetSettings (preset);
+			     const auto base = responseLevels (s.make, settings, 44100, sweep (44100), kTopHz);
+			     std::vector<double> db;
+			     for (const double rate : rates)
+				     db.push_back (worstDifferenceDb (
+				         responseLevels (s.make, settings, rate, sweep (rate), kTopHz), base));
+			     return joined (db, "%.2f") + " dB";
+		     }));
+}
+
 } // namespace
 
 int main (int argc, char** argv)
@@ -123,10 +245,10 @@ int main (int argc, char** argv)
 		header += std::string (" ") + s.name + " |";
 		rule += "---|";
 	}
-	std::fprintf (
-	    g_pTable,
-	    "Sine or control sweep at -12 dBFS, mono; figures in dB unless marked.\n\n%s\n%s\n",
-	    header.c_str (), rule.c_str ());
+	std::fprintf (g_pTable,
+	              "Mono; sines, plucks and control sweeps at -12 dBFS; figures in dB unless "
+	              "marked.\n\n%s\n%s\n",
+	              header.c_str (), rule.c_str ());
 
 	const auto perSubject = [&] (const std::function<std::string (const Subject&)>& cell) {
 		std::vector<std::string> cells;
@@ -139,7 +261,7 @@ int main (int argc, char** argv)
 	};
 
 	for (bool highGain : {false, true})
-		for (int rate : {48000, 44100})
+		for (int rate : {44100, 48000, 96000})
 		{
 			const std::string what =
 			    std::string ("aliasing, ") +
@@ -156,6 +278,8 @@ int main (int argc, char** argv)
 				     return joined (db);
 			     }));
 		}
+
+	latencyRows (subjects, perSubject);
 
 	struct SwitchGroup
 	{
@@ -293,5 +417,7 @@ int main (int argc, char** argv)
 		     "guitar phrase, default / highest-gain preset",
 		     cells);
 	}
+	toneRows (subjects, perSubject);
+	sameSoundRows (subjects, perSubject);
 	return 0;
 }
