@@ -1,5 +1,7 @@
 // ferrowind-sound-report: the figures of the sound tests for both modes of our module beside
-// guitarix's mono amplifier and cabinet, as a Markdown table for the README's "How it sounds".
+// guitarix's mono amplifier and cabinet, as a Markdown table for the README's "How it sounds";
+// besides them the latency (reported, and measured against "as specified"), the tone against
+// "as specified" on the demo DI and the small-signal response at every rate against 44.1 kHz.
 //
 // Usage: ferrowind-sound-report [--no-peer]
 // Qualities: "as specified" is realtime processing with that choice in a settings file of its own;
@@ -281,66 +283,80 @@ int main (int argc, char** argv)
 
 	latencyRows (subjects, perSubject);
 
+	struct Move
+	{
+		const char* control;
+		double from, to;
+	};
 	struct SwitchGroup
 	{
 		const char* what;
-		std::vector<std::pair<const char*, std::pair<double, double>>> switches;
+		std::vector<Move> moves;
 		Settings settings;
 	};
 	const Settings recorded {{"Cab", 8.0 / 11.0}};
 	const SwitchGroup groups[] = {
 	    {"factory preset changed (default to highest gain, back to a mild one)",
-	     {{kPresets, {0.0, kHighGain}}},
+	     {{kPresets, 0.0, kHighGain}, {kPresets, kHighGain, 3.0 / 12.0}},
 	     {}},
-	    {"Cab changed (guitarix: gx_cabinet c_model 0 to 8)", {{"Cab", {0.0, 8.0 / 11.0}}}, {}},
+	    {"factory preset changed (default to 9, without cabinet; highest gain to default)",
+	     {{kPresets, 0.0, 9.0 / 12.0}, {kPresets, kHighGain, 0.0}},
+	     {}},
+	    {"Cab changed (guitarix: gx_cabinet c_model 0 to 8)", {{"Cab", 0.0, 8.0 / 11.0}}, {}},
 	    {"microphone, distance, position, environment, session changed",
-	     {{"Microphone", {0.0, 1.0 / 3.0}},
-	      {"MicDistance", {0.0, 1.0}},
-	      {"MicPosition", {0.0, 0.5}},
-	      {"MicEnvironment", {0.0, 1.0}},
-	      {"Session", {0.0, 1.0}}},
+	     {{"Microphone", 0.0, 1.0 / 3.0},
+	      {"MicDistance", 0.0, 1.0},
+	      {"MicPosition", 0.0, 0.5},
+	      {"MicEnvironment", 0.0, 1.0},
+	      {"Session", 0.0, 1.0}},
 	     recorded},
-	    {"Cab Sw on and off", {{"Cab Sw", {0.0, 1.0}}, {"Cab Sw", {1.0, 0.0}}}, {}},
+	    {"Cab Sw on and off", {{"Cab Sw", 0.0, 1.0}, {"Cab Sw", 1.0, 0.0}}, {}},
 	    {"TSModel, GSModel changed (guitarix: t_model 0 to 5, model 0 to 2)",
-	     {{"TSModel", {0.0, 5.0 / 14.0}}, {"GSModel", {0.0, 2.0 / 6.0}}},
+	     {{"TSModel", 0.0, 5.0 / 14.0}, {"GSModel", 0.0, 2.0 / 6.0}},
 	     {}},
-	    {"GuitarType, VintMod Sw", {{"GuitarType", {0.0, 1.0}}, {"VintMod Sw", {0.0, 1.0}}}, {}},
+	    {"GuitarType, VintMod Sw", {{"GuitarType", 0.0, 1.0}, {"VintMod Sw", 0.0, 1.0}}, {}},
+	    {"Gain jump 0.5 to 1.0 (guitarix: Drive)", {{"Gain", 0.5, 1.0}}, {}},
 	    {"Bypass on, and off again after the amp has played",
-	     {{"Bypass", {0.0, 1.0}}, {"Bypass", {1.0, 0.0}}},
+	     {{"Bypass", 0.0, 1.0}, {"Bypass", 1.0, 0.0}},
 	     {}},
 	};
+	const std::vector<size_t> instants (std::begin (kSwitchInstants), std::end (kSwitchInstants));
 	for (const auto& g : groups)
 	{
-		row (std::string (g.what) + ": excess; slowest settling; loudest",
+		row (std::string (g.what) +
+		         ": excess; slowest settling; loudest, sine / pluck, worst of three instants",
 		     perSubject ([&] (const Subject& s) -> std::string {
-			     double excess = -200, settle = 0, loudest = -200;
+			     Transient worst[2];
 			     int measured = 0;
-			     for (const auto& [control, values] : g.switches)
+			     for (const auto& m : g.moves)
 			     {
+				     const std::string control = m.control;
 				     if (s.peer && !peerHas (control))
 					     continue;
-				     std::vector<std::pair<double, double>> moves {values};
-				     if (std::string (control) == kPresets && !s.peer)
-					     moves.push_back ({kHighGain, 3.0 / 12.0});
-				     for (const auto& [from, to] : moves)
-				     {
-					     const double a = s.peer && std::string (control) == "Cab" ? 0.0 : from;
-					     const double b =
-					         s.peer && std::string (control) == "Cab" ? 8.0 / 18.0 : to;
-					     // Bypass ends after the amp has played, as in a session.
-					     const bool returning = std::string (control) == "Bypass" && b < a;
-					     const Transient t = switchFigures (
-					         s.make, s.peer ? Settings {} : g.settings, control, a, b, returning);
-					     excess = std::max (excess, t.excessDb);
-					     settle = std::max (settle, t.settleMs);
-					     loudest = std::max (loudest, t.overshootDb);
-					     ++measured;
-				     }
+				     const bool cab = s.peer && control == "Cab";
+				     const double a = cab ? 0.0 : m.from;
+				     const double b = cab ? 8.0 / 18.0 : m.to;
+				     // Bypass ends after the amp has played, as in a session.
+				     const bool returning = control == "Bypass" && b < a;
+				     for (int k = 0; k < 2; ++k)
+					     for (const Transient& t : switchFigures (
+					              s.make, s.peer ? Settings {} : g.settings, control, a, b,
+					              returning, k ? Source::Pluck : Source::Sine, instants))
+					     {
+						     worst[k].excessDb = std::max (worst[k].excessDb, t.excessDb);
+						     worst[k].settleMs = std::max (worst[k].settleMs, t.settleMs);
+						     worst[k].overshootDb = std::max (worst[k].overshootDb, t.overshootDb);
+					     }
+				     ++measured;
 			     }
 			     if (measured == 0)
 				     return "n/a";
-			     return format ("%.0f dB", excess) + "; " + format ("%.0f ms", settle) + "; " +
-			            format ("%+.1f dB", loudest);
+			     return format ("%.0f", worst[0].excessDb) + " / " +
+			            format ("%.0f dB", worst[1].excessDb) + "; " +
+			            format ("%.0f", worst[0].settleMs) + " / " +
+			            format ("%.0f ms", worst[1].settleMs) + "; " +
+			            format ("%+.1f", worst[0].overshootDb) + " / " +
+			            format ("%+.1f dB", worst[1].overshootDb);
 		     }));
 	}
 

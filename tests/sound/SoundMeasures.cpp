@@ -190,25 +190,27 @@ Signal logSweep (double rate, double seconds, double level)
 
 std::vector<double> thirdOctaveLevels (const Signal& s, double rate, size_t from, double topHz)
 {
-	// Frames of about 0.17 s at any rate, so that the bins are as fine at 192 kHz as at 48.
-	size_t frame = 8192;
-	while (double (frame) < 0.17 * rate)
-		frame *= 2;
-	const auto window = hann (frame);
+	// One transform of the whole span: bins of a fraction of a hertz, so that even the 40 Hz band
+	// sums the same stretch of spectrum at any rate. Short tapers keep the cut ends out of it.
+	const size_t length = s.size () > from ? s.size () - from : 0;
+	size_t n = 1;
+	while (n < length)
+		n *= 2;
+	const size_t taper = std::min (length / 2, static_cast<size_t> (0.02 * rate));
+	std::vector<Complex> x (n);
 	double windowPower = 0;
-	for (double w : window)
-		windowPower += w * w;
-	std::vector<double> power (frame / 2 + 1, 0.0);
-	size_t frames = 0;
-	for (size_t at = from; at + frame <= s.size (); at += frame / 2, ++frames)
+	for (size_t i = 0; i < length; ++i)
 	{
-		const auto p = powerSpectrum (s, at, window);
-		for (size_t k = 0; k < p.size (); ++k)
-			power[k] += p[k];
+		const size_t edge = std::min (i, length - 1 - i);
+		const double w =
+		    edge < taper ? 0.5 - 0.5 * std::cos (std::numbers::pi * double (edge) / double (taper))
+		                 : 1.0;
+		x[i] = w * double (s[from + i]);
+		windowPower += w * w;
 	}
-	// Mean square per band: the same figure for the same sound at any rate and frame.
-	const double norm =
-	    2.0 / (double (std::max<size_t> (frames, 1)) * double (frame) * windowPower);
+	fft (x);
+	// Mean square per band: the same figure for the same sound at any rate.
+	const double norm = 2.0 / (double (n) * std::max (windowPower, 1.0));
 	std::vector<double> levels;
 	for (int band = -14; 1000.0 * std::pow (2.0, band / 3.0) <= topHz * 1.01; ++band)
 	{
@@ -216,12 +218,9 @@ std::vector<double> thirdOctaveLevels (const Signal& s, double rate, size_t from
 		const double lo = centre * std::pow (2.0, -1.0 / 6.0),
 		             hi = centre * std::pow (2.0, 1.0 / 6.0);
 		double sum = 0;
-		for (size_t k = 0; k < power.size (); ++k)
-		{
-			const double hz = double (k) * rate / double (frame);
-			if (hz >= lo && hz < hi)
-				sum += power[k];
-		}
+		for (auto k = static_cast<size_t> (std::ceil (lo * double (n) / rate));
+		     k < n / 2 && double (k) * rate / double (n) < hi; ++k)
+			sum += std::norm (x[k]);
 		levels.push_back (10.0 * std::log10 (norm * sum + 1e-30));
 	}
 	return levels;

@@ -27,8 +27,8 @@ Signal plucks (double rate, int frames, double everySeconds, double firstSeconds
 // third octave at any sample rate.
 Signal logSweep (double rate, double seconds, double level);
 
-// Long-term mean square in third-octave bands centred from 40 Hz up to `topHz` (Welch average of
-// Hann frames of about 0.17 s over s[from..]), in dB; comparable across sample rates.
+// Long-term mean square in third-octave bands centred from 40 Hz up to `topHz` (one transform of
+// s[from..] with 20 ms tapers), in dB; comparable across sample rates.
 std::vector<double> thirdOctaveLevels (const Signal& s, double rate, size_t from,
                                        double topHz = 10000.0);
 

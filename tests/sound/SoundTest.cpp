@@ -191,6 +191,25 @@ TEST (DelayMeasure, FindsAKnownShift)
 	}
 }
 
+// The band levels compare sounds across rates: one sweep gives the same levels at every rate,
+// and a sweep 1 dB quieter is 1 dB lower in every band.
+TEST (ThirdOctaveMeasure, IsTheSameAtEveryRate)
+{
+	const auto levels = [] (double rate, double level) {
+		Signal in (static_cast<size_t> (0.2 * rate), 0.0f);
+		const Signal sweep = logSweep (rate, 2.0, level);
+		in.insert (in.end (), sweep.begin (), sweep.end ());
+		return thirdOctaveLevels (in, rate, static_cast<size_t> (0.2 * rate), 12700.0);
+	};
+	const auto base = levels (44100, 0.01);
+	ASSERT_EQ (base.size (), 26u); // 40 Hz to 12.7 kHz
+	for (const double rate : {48000.0, 96000.0, 192000.0})
+		EXPECT_LE (worstDifferenceDb (levels (rate, 0.01), base), 0.1) << rate;
+	const auto quieter = levels (48000, 0.01 * std::pow (10.0, -1.0 / 20.0));
+	for (size_t i = 0; i < base.size (); ++i)
+		EXPECT_NEAR (base[i] - quieter[i], 1.0, 0.1) << i;
+}
+
 // Switching ----------------------------------------------------------------------------------
 
 struct SwitchCase
