@@ -249,10 +249,13 @@ int runChange (const Options& options, CSubject& subject)
 		std::fprintf (stderr, "%s: no control %s\n", options.subject.c_str (), change.control);
 		return 2;
 	}
+	const size_t worst =
+	    static_cast<size_t> (std::max_element (all.begin (), all.end ()) - all.begin ());
 	std::printf ("RESULT subject=%s change=%s rate=%d block=%d changes=%zu median=%.2f "
-	             "worst_change=%.2f worst_elsewhere=%.2f budget=%.2f check=ok\n",
+	             "worst_at=%.3f worst_change=%.2f worst_elsewhere=%.2f budget=%.2f check=ok\n",
 	             options.subject.c_str (), change.name, options.rate, options.block,
 	             (frames / block - 1) / every, percentile (all, 0.5),
+	             static_cast<double> (worst * block) / options.rate,
 	             *std::max_element (nearChange.begin (), nearChange.end ()),
 	             *std::max_element (elsewhere.begin (), elsewhere.end ()),
 	             1e6 * static_cast<double> (block) / options.rate);
@@ -344,13 +347,16 @@ int runOne (const Options& options)
 			peak = std::max (peak, static_cast<double> (std::abs (v)));
 
 	const double audio = static_cast<double> (frames) / options.rate;
-	std::printf ("RESULT subject=%s block=%d channels=%d audio=%g thread=%.6f process=%.6f "
-	             "threads=%d peak=%.3f block_median=%.3f block_worst=%.3f heap_kib=%.1f "
-	             "check=%s\n",
-	             options.subject.c_str (), options.block, channels, audio,
-	             (thread1 - thread0) / audio, (process1 - process0) / audio, threads, peak,
-	             percentile (blocks, 0.5), *std::max_element (blocks.begin (), blocks.end ()),
-	             heapKiB, problem.empty () ? "ok" : "failed");
+	const auto worst = std::max_element (blocks.begin (), blocks.end ());
+	const double worstAt =
+	    static_cast<double> (static_cast<size_t> (worst - blocks.begin ()) * block) / options.rate;
+	std::printf (
+	    "RESULT subject=%s block=%d channels=%d audio=%g thread=%.6f process=%.6f "
+	    "threads=%d peak=%.3f block_median=%.3f block_p999=%.3f block_worst=%.3f worst_at=%.3f "
+	    "heap_kib=%.1f check=%s\n",
+	    options.subject.c_str (), options.block, channels, audio, (thread1 - thread0) / audio,
+	    (process1 - process0) / audio, threads, peak, percentile (blocks, 0.5),
+	    percentile (blocks, 0.999), *worst, worstAt, heapKiB, problem.empty () ? "ok" : "failed");
 	if (!problem.empty ())
 	{
 		std::fprintf (stderr, "%s at block %d: %s\n", options.subject.c_str (), options.block,
@@ -434,6 +440,7 @@ struct Samples
 	std::vector<double> process;
 	std::vector<double> blockMedian; // us, per round
 	std::vector<double> blockWorst;
+	std::vector<double> blockP999;
 	std::vector<double> worstOverMedian;
 	std::vector<double> heapKiB;
 	int threads = 0;
@@ -513,11 +520,11 @@ void printTables (const Options& options,
 	}
 
 	std::printf ("\nSingle process/run calls, thread CPU time in us (the signal once more, each "
-	             "call timed); per round the median and the worst block, then the median over "
-	             "the rounds. Budget: the block's duration at %d Hz.\n\n",
+	             "call timed); per round the median, the 99.9th percentile and the worst block, "
+	             "then the median over the rounds. Budget: the block's duration at %d Hz.\n\n",
 	             kRate);
-	std::printf ("%-20s %6s %9s %12s %12s %13s\n", "subject", "block", "budget", "median blk",
-	             "worst blk", "worst/median");
+	std::printf ("%-20s %6s %9s %12s %12s %12s %13s\n", "subject", "block", "budget", "median blk",
+	             "99.9% blk", "worst blk", "worst/median");
 	for (const auto& subject : options.subjects)
 		for (const int block : options.blocks)
 		{
@@ -525,9 +532,9 @@ void printTables (const Options& options,
 			if (found == results.end ())
 				continue;
 			const Samples& s = found->second;
-			std::printf ("%-20s %6d %9.1f %12.2f %12.2f %13.2f\n", subject.c_str (), block,
-			             1e6 * block / kRate, median (s.blockMedian), median (s.blockWorst),
-			             median (s.worstOverMedian));
+			std::printf ("%-20s %6d %9.1f %12.2f %12.2f %12.2f %13.2f\n", subject.c_str (), block,
+			             1e6 * block / kRate, median (s.blockMedian), median (s.blockP999),
+			             median (s.blockWorst), median (s.worstOverMedian));
 		}
 
 	std::printf ("\nHeap per instance (KiB): in use after instantiate, activate and 0.1 s of "
@@ -569,6 +576,7 @@ int drive (const Options& options)
 				s.process.push_back (number (fields, "process"));
 				s.blockMedian.push_back (number (fields, "block_median"));
 				s.blockWorst.push_back (number (fields, "block_worst"));
+				s.blockP999.push_back (number (fields, "block_p999"));
 				s.worstOverMedian.push_back (s.blockWorst.back () / s.blockMedian.back ());
 				s.heapKiB.push_back (number (fields, "heap_kib"));
 				s.threads = std::atoi (fields["threads"].c_str ());
