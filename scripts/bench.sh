@@ -3,7 +3,7 @@
 # beside guitarix's amplifier chains and a 1,024-tap convolver, all on the same signal, at blocks
 # 16 to 256, with the single blocks' CPU, the heap of an instance and our single blocks around
 # preset, model and arrangement changes (bench/peers/README.md).
-# Installs the peers and lilv if missing, builds the bench and runs it: about 8 CPU minutes.
+# Installs the peers and lilv if missing, builds the bench and runs it: about 10 CPU minutes.
 # Usage: scripts/bench.sh [build folder, default build] [ferrowind-peer-bench options]
 #   e.g. scripts/bench.sh --rounds 5 --blocks 64 --change-rounds 0
 set -euo pipefail
