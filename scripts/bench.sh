@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Benchmarks that CI does not run. Today the peer benchmark: our plug-in timed beside guitarix's
-# amplifier chains and a 1,024-tap convolver, all on the same signal (bench/peers/README.md).
-# Installs the peers and lilv if missing, builds the bench and runs it: about 3.5 CPU minutes.
+# Benchmarks that CI does not run. Today the peer benchmark: our plug-in in both qualities timed
+# beside guitarix's amplifier chains and a 1,024-tap convolver, all on the same signal, at blocks
+# 16 to 256, with the single blocks' CPU, the heap of an instance and our single blocks around
+# preset, model and arrangement changes (bench/peers/README.md).
+# Installs the peers and lilv if missing, builds the bench and runs it: about 10 CPU minutes.
 # Usage: scripts/bench.sh [build folder, default build] [ferrowind-peer-bench options]
-#   e.g. scripts/bench.sh --rounds 5 --blocks 64
+#   e.g. scripts/bench.sh --rounds 5 --blocks 64 --change-rounds 0
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build

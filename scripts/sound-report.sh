@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The sound figures (aliasing, switch transients, sweep sidebands, automation) of both modes of the
-# built module beside guitarix's amplifier and cabinet (Debian's guitarix-lv2), as a Markdown table
-# for the README's "How it sounds". Installs guitarix and lilv if missing; about a minute of CPU.
+# The sound figures (aliasing at 44.1, 48 and 96 kHz, latency reported and measured, switch
+# transients, sweep sidebands, automation, tone against "as specified", the same sound at every
+# rate) of both qualities of the built module beside guitarix's amplifier and cabinet (Debian's
+# guitarix-lv2), as a Markdown table for the README's "How it sounds". Installs guitarix and lilv
+# if missing; a few minutes of CPU.
 # Usage: scripts/sound-report.sh [build folder, default build] [--no-peer]
 set -euo pipefail
 cd "$(dirname "$0")/.."

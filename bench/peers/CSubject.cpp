@@ -11,12 +11,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <malloc.h>
+#include <stdlib.h>
 
 namespace Ferrowind::Bench {
 
 namespace {
 
-constexpr double kSampleRate = 48000.0;
 constexpr int kTaps = 1024;
 
 constexpr const char* kGxAmpStereo =
@@ -55,8 +58,25 @@ public:
 
 	std::vector<std::string> describe () const override
 	{
-		return {"ferrowind: default preset, realtime process mode"};
+		return {"ferrowind: default preset, realtime process mode, " + m_Quality};
 	}
+
+	bool change (const std::string& control, double normalized) override
+	{
+		const auto found = m_pPlug->findParameter (control);
+		if (found < 0)
+			return false;
+		const auto id = static_cast<Steinberg::Vst::ParamID> (found);
+		// Program changes reach the processor from the controller, as hosts send them; the
+		// engine takes the preset at the start of the next block.
+		if (control == "Factory Presets")
+			return m_pPlug->controller ()->setParamNormalized (id, normalized) ==
+			       Steinberg::kResultOk;
+		m_pPlug->inputChanges ().set (id, normalized);
+		return true;
+	}
+
+	std::string m_Quality;
 
 private:
 	std::unique_ptr<Host::PluginModule> m_pModule;
@@ -121,9 +141,9 @@ public:
 		return lines;
 	}
 
-	CLv2Plugin* add (const char* uri, int block, std::string& error)
+	CLv2Plugin* add (const char* uri, double rate, int block, std::string& error)
 	{
-		auto plugin = CLv2Plugin::create (m_World, uri, kSampleRate, block, error);
+		auto plugin = CLv2Plugin::create (m_World, uri, rate, block, error);
 		if (!plugin)
 			return nullptr;
 		m_Plugins.push_back (std::move (plugin));
@@ -215,11 +235,11 @@ private:
 	std::vector<float> m_Responses[2];
 };
 
-bool writeResponses (const std::string& path, const std::vector<float>& left,
+bool writeResponses (const std::string& path, double rate, const std::vector<float>& left,
                      const std::vector<float>& right, std::string& error)
 {
 	SF_INFO info {};
-	info.samplerate = static_cast<int> (kSampleRate);
+	info.samplerate = static_cast<int> (rate);
 	info.channels = 2;
 	info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
 	SNDFILE* file = sf_open (path.c_str (), SFM_WRITE, &info);
@@ -245,29 +265,56 @@ bool writeResponses (const std::string& path, const std::vector<float>& left,
 	return true;
 }
 
-std::unique_ptr<CSubject> makeOurs (int channels, int block, const std::string& bundle,
-                                    std::string& error)
+// The quality line of the settings file our plug-in reads when processing is set up, in a folder
+// of this run's own; an empty file leaves the live default.
+bool chooseQuality (const std::string& scratch, const std::string& quality, std::string& error)
 {
+	const std::filesystem::path folder = std::filesystem::path (scratch) / "config";
+	std::error_code failed;
+	std::filesystem::create_directories (folder / "ferrowind", failed);
+	std::ofstream file (folder / "ferrowind" / "settings");
+	if (!quality.empty ())
+		file << "quality=" << quality << "\n";
+	if (failed || !file)
+	{
+		error = "cannot write the settings file in " + scratch;
+		return false;
+	}
+	::setenv ("XDG_CONFIG_HOME", folder.c_str (), 1);
+	return true;
+}
+
+std::unique_ptr<CSubject> makeOurs (int channels, const std::string& quality, double rate,
+                                    int block, const std::string& bundle,
+                                    const std::string& scratch, std::string& error)
+{
+	if (!chooseQuality (scratch, quality, error))
+		return nullptr;
 	auto module = Host::PluginModule::load (bundle, error);
 	if (!module)
 		return nullptr;
+	const size_t before = heapInUse ();
 	auto plug = Host::PlugInstance::create (module->factory (), error);
 	if (!plug)
 		return nullptr;
-	if (!plug->start (kSampleRate, block, channels))
+	if (!plug->start (rate, block, channels))
 	{
 		error = "our plug-in refused to start";
 		return nullptr;
 	}
-	return std::make_unique<COurs> (std::move (module), std::move (plug), channels);
+	auto ours = std::make_unique<COurs> (std::move (module), std::move (plug), channels);
+	ours->m_Quality = quality.empty () ? "live default quality" : "quality=" + quality;
+	ours->heapBefore = before;
+	return ours;
 }
 
-std::unique_ptr<CSubject> makeGuitarixStereo (int block, std::string& error)
+std::unique_ptr<CSubject> makeGuitarixStereo (double rate, int block, std::string& error)
 {
 	auto chain = std::make_unique<CLv2Chain> (2, block);
-	CLv2Plugin* amp = chain->add (kGxAmpStereo, block, error);
-	CLv2Plugin* left = amp ? chain->add (kGxCabinet, block, error) : nullptr;
-	CLv2Plugin* right = left ? chain->add (kGxCabinet, block, error) : nullptr;
+	chain->heapBefore = heapInUse ();
+	CLv2Plugin* amp = chain->add (kGxAmpStereo, rate, block, error);
+	CLv2Plugin* left = amp ? chain->add (kGxCabinet, rate, block, error) : nullptr;
+	CLv2Plugin* right = left ? chain->add (kGxCabinet, rate, block, error) : nullptr;
 	if (!right)
 		return nullptr;
 	const bool wired =
@@ -283,11 +330,12 @@ std::unique_ptr<CSubject> makeGuitarixStereo (int block, std::string& error)
 	return chain->activate (error) ? std::move (chain) : nullptr;
 }
 
-std::unique_ptr<CSubject> makeGuitarixMono (int block, std::string& error)
+std::unique_ptr<CSubject> makeGuitarixMono (double rate, int block, std::string& error)
 {
 	auto chain = std::make_unique<CLv2Chain> (1, block);
-	CLv2Plugin* amp = chain->add (kGxAmp, block, error);
-	CLv2Plugin* cabinet = amp ? chain->add (kGxCabinet, block, error) : nullptr;
+	chain->heapBefore = heapInUse ();
+	CLv2Plugin* amp = chain->add (kGxAmp, rate, block, error);
+	CLv2Plugin* cabinet = amp ? chain->add (kGxCabinet, rate, block, error) : nullptr;
 	if (!cabinet)
 		return nullptr;
 	const bool wired = amp->connectAudio ("in", chain->in (0)) &&
@@ -304,13 +352,15 @@ std::unique_ptr<CSubject> makeGuitarixMono (int block, std::string& error)
 
 // The preset variant loads its response through state restore (the configurable one takes a
 // patch:Set message instead; both end in the same engine).
-std::unique_ptr<CSubject> makeConvolver (int block, const std::string& scratch, std::string& error)
+std::unique_ptr<CSubject> makeConvolver (double rate, int block, const std::string& scratch,
+                                         std::string& error)
 {
 	auto chain = std::make_unique<CConvolverChain> (block);
 	const std::string path = scratch + "/response-1024.wav";
-	if (!writeResponses (path, chain->response (0), chain->response (1), error))
+	if (!writeResponses (path, rate, chain->response (0), chain->response (1), error))
 		return nullptr;
-	CLv2Plugin* convolver = chain->add (kConvolver, block, error);
+	chain->heapBefore = heapInUse ();
+	CLv2Plugin* convolver = chain->add (kConvolver, rate, block, error);
 	if (!convolver)
 		return nullptr;
 	const bool wired = convolver->connectAudio ("in_1", chain->in (0)) &&
@@ -357,27 +407,56 @@ std::string CSubject::verify (const StereoSignal& in, const StereoSignal& out) c
 	return {};
 }
 
+size_t heapInUse ()
+{
+	const struct mallinfo2 info = ::mallinfo2 ();
+	return info.uordblks + info.hblkhd;
+}
+
+// Our subjects: the live chain (the quality named "anti-aliased"), "as specified", and whatever
+// the live default is; stereo and mono each.
+struct OurSubject
+{
+	const char* name;
+	const char* quality; // empty: no choice in the settings
+	int channels;
+};
+
+const OurSubject kOurSubjects[] = {
+    {"ferrowind", "anti-aliased", 2},      {"ferrowind-mono", "anti-aliased", 1},
+    {"ferrowind-spec", "as-specified", 2}, {"ferrowind-spec-mono", "as-specified", 1},
+    {"ferrowind-default", "", 2},          {"ferrowind-default-mono", "", 1},
+};
+
 const std::vector<std::string>& subjectNames ()
 {
-	static const std::vector<std::string> names {"ferrowind", "ferrowind-mono", "gx-stereo",
-	                                             "gx-mono", "zeroconvolv"};
+	static const std::vector<std::string> names {
+	    "ferrowind", "ferrowind-mono", "ferrowind-spec",    "ferrowind-spec-mono",   "gx-stereo",
+	    "gx-mono",   "zeroconvolv",    "ferrowind-default", "ferrowind-default-mono"};
 	return names;
 }
 
-std::unique_ptr<CSubject> makeSubject (const std::string& name, int block,
+bool isOurs (const std::string& name)
+{
+	for (const auto& ours : kOurSubjects)
+		if (name == ours.name)
+			return true;
+	return false;
+}
+
+std::unique_ptr<CSubject> makeSubject (const std::string& name, double rate, int block,
                                        const std::string& bundle, const std::string& scratch,
                                        std::string& error)
 {
-	if (name == "ferrowind")
-		return makeOurs (2, block, bundle, error);
-	if (name == "ferrowind-mono")
-		return makeOurs (1, block, bundle, error);
+	for (const auto& ours : kOurSubjects)
+		if (name == ours.name)
+			return makeOurs (ours.channels, ours.quality, rate, block, bundle, scratch, error);
 	if (name == "gx-stereo")
-		return makeGuitarixStereo (block, error);
+		return makeGuitarixStereo (rate, block, error);
 	if (name == "gx-mono")
-		return makeGuitarixMono (block, error);
+		return makeGuitarixMono (rate, block, error);
 	if (name == "zeroconvolv")
-		return makeConvolver (block, scratch, error);
+		return makeConvolver (rate, block, scratch, error);
 	error = "unknown subject " + name;
 	return nullptr;
 }

@@ -27,14 +27,28 @@ public:
 	virtual std::string verify (const StereoSignal& in, const StereoSignal& out) const;
 	// Control settings, one "plug-in: symbol=value ..." line each.
 	virtual std::vector<std::string> describe () const { return {}; }
+	// A control by name and normalized value, due at the start of the next block; false when the
+	// subject has no such control.
+	virtual bool change (const std::string& control, double normalized) { return false; }
+
+	// Heap in use once the plug-in code was loaded and before the instances were made (bytes).
+	size_t heapBefore = 0;
 };
+
+// Bytes of heap in use by this process: mallinfo2's allocated bytes in the arena plus the
+// blocks it mapped on its own.
+size_t heapInUse ();
 
 // The subjects' names in table order.
 const std::vector<std::string>& subjectNames ();
 
-// Null with a reason in `error` when the subject cannot run here.
-std::unique_ptr<CSubject> makeSubject (const std::string& name, int block,
+// Null with a reason in `error` when the subject cannot run here. Our subjects read their
+// settings (the sound quality) from a folder made in `scratch`.
+std::unique_ptr<CSubject> makeSubject (const std::string& name, double rate, int block,
                                        const std::string& bundle, const std::string& scratch,
                                        std::string& error);
+
+// Whether a subject is ours (it has our controls).
+bool isOurs (const std::string& name);
 
 } // namespace Ferrowind::Bench

@@ -1,5 +1,7 @@
 // ferrowind-sound-report: the figures of the sound tests for both modes of our module beside
-// guitarix's mono amplifier and cabinet, as a Markdown table for the README's "How it sounds".
+// guitarix's mono amplifier and cabinet, as a Markdown table for the README's "How it sounds";
+// besides them the latency (reported, and measured against "as specified"), the tone against
+// "as specified" on the demo DI and the small-signal response at every rate against 44.1 kHz.
 //
 // Usage: ferrowind-sound-report [--no-peer]
 // Qualities: "as specified" is realtime processing with that choice in a settings file of its own;
@@ -7,6 +9,7 @@
 
 #include "bench/sound/CGuitarixSubject.h"
 #include "tests/sound/OurSubject.h"
+#include "tools/demo/CDemoSynth.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -82,6 +85,127 @@ void silenceOthers ()
 	::close (null);
 }
 
+using PerSubject =
+    std::function<std::vector<std::string> (const std::function<std::string (const Subject&)>&)>;
+
+std::string presetName (int preset)
+{
+	static const char* const names[] = {"default", "KX Left Guitar J", "NW Left Electric Guitar M",
+	                                    "OKV Center Electric Guitar F"};
+	switch (preset)
+	{
+		case 0: return names[0];
+		case 1: return names[1];
+		case 5: return names[2];
+		case 10: return names[3];
+		default: return "preset " + std::to_string (preset);
+	}
+}
+
+Settings presetSettings (int preset)
+{
+	return preset == 0 ? Settings {} : Settings {{kPresets, preset / 12.0}};
+}
+
+// Reported latency, and the delay measured against "as specified": the first subject, which
+// reports its delay exactly.
+void latencyRows (const std::vector<Subject>& subjects, const PerSubject& perSubject)
+{
+	const int rates[] = {44100, 48000, 96000};
+	row ("reported latency in samples, Cab Sw off / on, at 44.1 / 48 / 96 kHz",
+	     perSubject ([&] (const Subject& s) {
+		     std::string cell;
+		     for (const int rate : rates)
+		     {
+			     cell += cell.empty () ? "" : ", ";
+			     for (const double cabSw : {0.0, 1.0})
+			     {
+				     const int latency = reportedLatency (s.make, {{"Cab Sw", cabSw}}, rate);
+				     cell += (cabSw > 0 ? " / " : "") +
+				             (latency < 0 ? std::string ("n/a") : std::to_string (latency));
+			     }
+		     }
+		     return cell;
+	     }));
+	row ("measured delay in samples (cross-correlation of a plucked note with as specified's, "
+	     "plus as specified's latency), Cab Sw off / on, at 44.1 / 48 / 96 kHz",
+	     perSubject ([&] (const Subject& s) -> std::string {
+		     if (s.peer)
+			     return "n/a";
+		     if (&s == &subjects.front ())
+			     return "the reference";
+		     std::string cell;
+		     for (const int rate : rates)
+		     {
+			     cell += cell.empty () ? "" : ", ";
+			     for (const double cabSw : {0.0, 1.0})
+				     cell += (cabSw > 0 ? " / " : "") +
+				             format ("%.1f", measuredDelay (s.make, subjects.front ().make,
+				                                            {{"Cab Sw", cabSw}}, rate));
+		     }
+		     return cell;
+	     }));
+}
+
+// The demo's guitar DI at each rate against "as specified".
+void toneRows (const std::vector<Subject>& subjects, const PerSubject& perSubject)
+{
+	const int rates[] = {44100, 96000};
+	std::vector<Signal> demo;
+	for (const int rate : rates)
+		demo.push_back (Demo::CDemoSynth (rate).render (Demo::guitarScore (), 0.5));
+	for (const int preset : {0, 1, 5, 10})
+	{
+		std::vector<std::vector<double>> reference;
+		for (size_t r = 0; r < std::size (rates); ++r)
+			reference.push_back (responseLevels (subjects.front ().make, presetSettings (preset),
+			                                     rates[r], demo[r], 10000.0));
+		row ("tone against as specified, demo guitar DI, " + presetName (preset) +
+		         ": largest third-octave difference 40 Hz to 10 kHz at 44.1 / 96 kHz",
+		     perSubject ([&] (const Subject& s) -> std::string {
+			     if (s.peer)
+				     return "n/a";
+			     if (&s == &subjects.front ())
+				     return "the reference";
+			     std::vector<double> db;
+			     for (size_t r = 0; r < std::size (rates); ++r)
+				     db.push_back (
+				         worstDifferenceDb (responseLevels (s.make, presetSettings (preset),
+				                                            rates[r], demo[r], 10000.0),
+				                            reference[r]));
+			     return joined (db, "%.2f") + " dB";
+		     }));
+	}
+}
+
+// A quiet sweep, where the amp is nearly linear, at every rate against 44.1 kHz.
+void sameSoundRows (const std::vector<Subject>& subjects, const PerSubject& perSubject)
+{
+	const double rates[] = {48000, 88200, 96000, 192000};
+	const auto sweep = [] (double rate) {
+		Signal in (static_cast<size_t> (0.2 * rate), 0.0f);
+		const Signal s = logSweep (rate, 4.0, 0.01);
+		in.insert (in.end (), s.begin (), s.end ());
+		in.resize (in.size () + static_cast<size_t> (0.1 * rate), 0.0f);
+		return in;
+	};
+	constexpr double kTopHz = 12700.0; // the band centred there ends at 14.3 kHz
+	for (const int preset : {0, 5, 10})
+		row ("same sound at every rate, -40 dBFS log sweep, " + presetName (preset) +
+		         ": largest third-octave difference 40 Hz to 12.7 kHz from 44.1 kHz at "
+		         "48 / 88.2 / 96 / 192 kHz",
+		     perSubject ([&] (const Subject& s) -> std::string {
+			     // The peer has no presets: its defaults stand for every row.
+			     const Settings settings = s.peer ? Settings {} : presetSettings (preset);
+			     const auto base = responseLevels (s.make, settings, 44100, sweep (44100), kTopHz);
+			     std::vector<double> db;
+			     for (const double rate : rates)
+				     db.push_back (worstDifferenceDb (
+				         responseLevels (s.make, settings, rate, sweep (rate), kTopHz), base));
+			     return joined (db, "%.2f") + " dB";
+		     }));
+}
+
 } // namespace
 
 int main (int argc, char** argv)
@@ -123,10 +247,10 @@ int main (int argc, char** argv)
 		header += std::string (" ") + s.name + " |";
 		rule += "---|";
 	}
-	std::fprintf (
-	    g_pTable,
-	    "Sine or control sweep at -12 dBFS, mono; figures in dB unless marked.\n\n%s\n%s\n",
-	    header.c_str (), rule.c_str ());
+	std::fprintf (g_pTable,
+	              "Mono; sines, plucks and control sweeps at -12 dBFS; figures in dB unless "
+	              "marked.\n\n%s\n%s\n",
+	              header.c_str (), rule.c_str ());
 
 	const auto perSubject = [&] (const std::function<std::string (const Subject&)>& cell) {
 		std::vector<std::string> cells;
@@ -139,7 +263,7 @@ int main (int argc, char** argv)
 	};
 
 	for (bool highGain : {false, true})
-		for (int rate : {48000, 44100})
+		for (int rate : {44100, 48000, 96000})
 		{
 			const std::string what =
 			    std::string ("aliasing, ") +
@@ -157,66 +281,82 @@ int main (int argc, char** argv)
 			     }));
 		}
 
+	latencyRows (subjects, perSubject);
+
+	struct Move
+	{
+		const char* control;
+		double from, to;
+	};
 	struct SwitchGroup
 	{
 		const char* what;
-		std::vector<std::pair<const char*, std::pair<double, double>>> switches;
+		std::vector<Move> moves;
 		Settings settings;
 	};
 	const Settings recorded {{"Cab", 8.0 / 11.0}};
 	const SwitchGroup groups[] = {
 	    {"factory preset changed (default to highest gain, back to a mild one)",
-	     {{kPresets, {0.0, kHighGain}}},
+	     {{kPresets, 0.0, kHighGain}, {kPresets, kHighGain, 3.0 / 12.0}},
 	     {}},
-	    {"Cab changed (guitarix: gx_cabinet c_model 0 to 8)", {{"Cab", {0.0, 8.0 / 11.0}}}, {}},
+	    {"factory preset changed (default to 9, without cabinet; highest gain to default)",
+	     {{kPresets, 0.0, 9.0 / 12.0}, {kPresets, kHighGain, 0.0}},
+	     {}},
+	    {"Cab changed (guitarix: gx_cabinet c_model 0 to 8)", {{"Cab", 0.0, 8.0 / 11.0}}, {}},
 	    {"microphone, distance, position, environment, session changed",
-	     {{"Microphone", {0.0, 1.0 / 3.0}},
-	      {"MicDistance", {0.0, 1.0}},
-	      {"MicPosition", {0.0, 0.5}},
-	      {"MicEnvironment", {0.0, 1.0}},
-	      {"Session", {0.0, 1.0}}},
+	     {{"Microphone", 0.0, 1.0 / 3.0},
+	      {"MicDistance", 0.0, 1.0},
+	      {"MicPosition", 0.0, 0.5},
+	      {"MicEnvironment", 0.0, 1.0},
+	      {"Session", 0.0, 1.0}},
 	     recorded},
-	    {"Cab Sw on and off", {{"Cab Sw", {0.0, 1.0}}, {"Cab Sw", {1.0, 0.0}}}, {}},
+	    {"Cab Sw on and off", {{"Cab Sw", 0.0, 1.0}, {"Cab Sw", 1.0, 0.0}}, {}},
 	    {"TSModel, GSModel changed (guitarix: t_model 0 to 5, model 0 to 2)",
-	     {{"TSModel", {0.0, 5.0 / 14.0}}, {"GSModel", {0.0, 2.0 / 6.0}}},
+	     {{"TSModel", 0.0, 5.0 / 14.0}, {"GSModel", 0.0, 2.0 / 6.0}},
 	     {}},
-	    {"GuitarType, VintMod Sw", {{"GuitarType", {0.0, 1.0}}, {"VintMod Sw", {0.0, 1.0}}}, {}},
+	    {"GuitarType, VintMod Sw", {{"GuitarType", 0.0, 1.0}, {"VintMod Sw", 0.0, 1.0}}, {}},
+	    {"Gain jump 0.5 to 1.0 (guitarix: Drive)", {{"Gain", 0.5, 1.0}}, {}},
 	    {"Bypass on, and off again after the amp has played",
-	     {{"Bypass", {0.0, 1.0}}, {"Bypass", {1.0, 0.0}}},
+	     {{"Bypass", 0.0, 1.0}, {"Bypass", 1.0, 0.0}},
 	     {}},
 	};
+	const std::vector<size_t> instants (std::begin (kSwitchInstants), std::end (kSwitchInstants));
 	for (const auto& g : groups)
 	{
-		row (std::string (g.what) + ": excess; slowest settling; loudest",
+		row (std::string (g.what) +
+		         ": excess; slowest settling; loudest, sine / pluck, worst of three instants",
 		     perSubject ([&] (const Subject& s) -> std::string {
-			     double excess = -200, settle = 0, loudest = -200;
+			     Transient worst[2];
 			     int measured = 0;
-			     for (const auto& [control, values] : g.switches)
+			     for (const auto& m : g.moves)
 			     {
+				     const std::string control = m.control;
 				     if (s.peer && !peerHas (control))
 					     continue;
-				     std::vector<std::pair<double, double>> moves {values};
-				     if (std::string (control) == kPresets && !s.peer)
-					     moves.push_back ({kHighGain, 3.0 / 12.0});
-				     for (const auto& [from, to] : moves)
-				     {
-					     const double a = s.peer && std::string (control) == "Cab" ? 0.0 : from;
-					     const double b =
-					         s.peer && std::string (control) == "Cab" ? 8.0 / 18.0 : to;
-					     // Bypass ends after the amp has played, as in a session.
-					     const bool returning = std::string (control) == "Bypass" && b < a;
-					     const Transient t = switchFigures (
-					         s.make, s.peer ? Settings {} : g.settings, control, a, b, returning);
-					     excess = std::max (excess, t.excessDb);
-					     settle = std::max (settle, t.settleMs);
-					     loudest = std::max (loudest, t.overshootDb);
-					     ++measured;
-				     }
+				     const bool cab = s.peer && control == "Cab";
+				     const double a = cab ? 0.0 : m.from;
+				     const double b = cab ? 8.0 / 18.0 : m.to;
+				     // Bypass ends after the amp has played, as in a session.
+				     const bool returning = control == "Bypass" && b < a;
+				     for (int k = 0; k < 2; ++k)
+					     for (const Transient& t : switchFigures (
+					              s.make, s.peer ? Settings {} : g.settings, control, a, b,
+					              returning, k ? Source::Pluck : Source::Sine, instants))
+					     {
+						     worst[k].excessDb = std::max (worst[k].excessDb, t.excessDb);
+						     worst[k].settleMs = std::max (worst[k].settleMs, t.settleMs);
+						     worst[k].overshootDb = std::max (worst[k].overshootDb, t.overshootDb);
+					     }
+				     ++measured;
 			     }
 			     if (measured == 0)
 				     return "n/a";
-			     return format ("%.0f dB", excess) + "; " + format ("%.0f ms", settle) + "; " +
-			            format ("%+.1f dB", loudest);
+			     return format ("%.0f", worst[0].excessDb) + " / " +
+			            format ("%.0f dB", worst[1].excessDb) + "; " +
+			            format ("%.0f", worst[0].settleMs) + " / " +
+			            format ("%.0f ms", worst[1].settleMs) + "; " +
+			            format ("%+.1f", worst[0].overshootDb) + " / " +
+			            format ("%+.1f dB", worst[1].overshootDb);
 		     }));
 	}
 
@@ -293,5 +433,7 @@ int main (int argc, char** argv)
 		     "guitar phrase, default / highest-gain preset",
 		     cells);
 	}
+	toneRows (subjects, perSubject);
+	sameSoundRows (subjects, perSubject);
 	return 0;
 }

@@ -50,6 +50,11 @@ public:
 		m_pPlug->process (ins, outs, frames);
 	}
 
+	int latency () override
+	{
+		return static_cast<int> (m_pPlug->processor ()->getLatencySamples ());
+	}
+
 private:
 	std::shared_ptr<Host::PluginModule> m_pModule;
 	std::unique_ptr<Host::PlugInstance> m_pPlug;

@@ -1,5 +1,7 @@
 #include "tests/sound/SoundMeasures.h"
 
+#include "tools/demo/CPluckedString.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -11,10 +13,18 @@ namespace {
 
 using Complex = std::complex<double>;
 
-// In place, radix 2, forward; n a power of two.
+// In place, radix 2, forward; n a power of two. The twiddles of the last size are kept: the
+// measures transform thousands of frames of one size in a row.
 void fft (std::vector<Complex>& x)
 {
 	const size_t n = x.size ();
+	thread_local std::vector<Complex> twiddle;
+	if (twiddle.size () != n / 2)
+	{
+		twiddle.resize (n / 2);
+		for (size_t k = 0; k < n / 2; ++k)
+			twiddle[k] = std::polar (1.0, -2 * std::numbers::pi * double (k) / double (n));
+	}
 	for (size_t i = 1, j = 0; i < n; ++i)
 	{
 		size_t bit = n >> 1;
@@ -26,14 +36,11 @@ void fft (std::vector<Complex>& x)
 	}
 	for (size_t len = 2; len <= n; len <<= 1)
 	{
-		const double angle = -2 * std::numbers::pi / double (len);
-		std::vector<Complex> twiddle (len / 2);
-		for (size_t k = 0; k < len / 2; ++k)
-			twiddle[k] = std::polar (1.0, angle * double (k));
+		const size_t stride = n / len;
 		for (size_t i = 0; i < n; i += len)
 			for (size_t k = 0; k < len / 2; ++k)
 			{
-				const Complex w = twiddle[k];
+				const Complex w = twiddle[k * stride];
 				const Complex u = x[i + k];
 				const Complex v = x[i + k + len / 2] * w;
 				x[i + k] = u + v;
@@ -144,33 +151,117 @@ Signal guitarPhrase (double rate, double seconds)
 	return s;
 }
 
-std::vector<double> thirdOctaveLevels (const Signal& s, double rate, size_t from)
+Signal plucks (double rate, int frames, double everySeconds, double firstSeconds)
 {
-	constexpr size_t kFrame = 8192;
-	const auto window = hann (kFrame);
-	std::vector<double> power (kFrame / 2 + 1, 0.0);
-	for (size_t at = from; at + kFrame <= s.size (); at += kFrame / 2)
+	Demo::CPluckedString string (rate, 100.0, 0.25);
+	Signal s (static_cast<size_t> (frames));
+	const auto every = static_cast<long> (std::lround (everySeconds * rate));
+	const auto first = static_cast<long> (std::lround (firstSeconds * rate));
+	std::vector<double> mix (s.size ());
+	uint32_t seed = 7;
+	for (long i = 0; i < frames; ++i)
 	{
-		const auto p = powerSpectrum (s, at, window);
-		for (size_t k = 0; k < p.size (); ++k)
-			power[k] += p[k];
+		if (i >= first && (i - first) % every == 0)
+			string.pluck ({110.0, 1.0, 0.13, 0.8, 0.2, 2.5, seed++});
+		mix[static_cast<size_t> (i)] = string.process ();
 	}
+	double peak = 1e-9;
+	for (double v : mix)
+		peak = std::max (peak, std::fabs (v));
+	for (size_t i = 0; i < s.size (); ++i)
+		s[i] = static_cast<float> (mix[i] * kMinus12dBFS / peak);
+	return s;
+}
+
+Signal logSweep (double rate, double seconds, double level)
+{
+	constexpr double kLow = 20.0, kHigh = 20000.0;
+	const double k = std::log (kHigh / kLow);
+	Signal s (static_cast<size_t> (seconds * rate));
+	for (size_t i = 0; i < s.size (); ++i)
+	{
+		const double t = double (i) / rate;
+		const double phase =
+		    2 * std::numbers::pi * kLow * seconds / k * (std::exp (t * k / seconds) - 1);
+		s[i] = static_cast<float> (level * std::sin (phase));
+	}
+	return s;
+}
+
+std::vector<double> thirdOctaveLevels (const Signal& s, double rate, size_t from, double topHz)
+{
+	// One transform of the whole span: bins of a fraction of a hertz, so that even the 40 Hz band
+	// sums the same stretch of spectrum at any rate. Short tapers keep the cut ends out of it.
+	const size_t length = s.size () > from ? s.size () - from : 0;
+	size_t n = 1;
+	while (n < length)
+		n *= 2;
+	const size_t taper = std::min (length / 2, static_cast<size_t> (0.02 * rate));
+	std::vector<Complex> x (n);
+	double windowPower = 0;
+	for (size_t i = 0; i < length; ++i)
+	{
+		const size_t edge = std::min (i, length - 1 - i);
+		const double w =
+		    edge < taper ? 0.5 - 0.5 * std::cos (std::numbers::pi * double (edge) / double (taper))
+		                 : 1.0;
+		x[i] = w * double (s[from + i]);
+		windowPower += w * w;
+	}
+	fft (x);
+	// Mean square per band: the same figure for the same sound at any rate.
+	const double norm = 2.0 / (double (n) * std::max (windowPower, 1.0));
 	std::vector<double> levels;
-	for (int band = -14; band <= 10; ++band) // 40 Hz .. 10 kHz around 1 kHz
+	for (int band = -14; 1000.0 * std::pow (2.0, band / 3.0) <= topHz * 1.01; ++band)
 	{
 		const double centre = 1000.0 * std::pow (2.0, band / 3.0);
 		const double lo = centre * std::pow (2.0, -1.0 / 6.0),
 		             hi = centre * std::pow (2.0, 1.0 / 6.0);
 		double sum = 0;
-		for (size_t k = 0; k < power.size (); ++k)
-		{
-			const double hz = double (k) * rate / double (kFrame);
-			if (hz >= lo && hz < hi)
-				sum += power[k];
-		}
-		levels.push_back (10.0 * std::log10 (sum + 1e-30));
+		for (auto k = static_cast<size_t> (std::ceil (lo * double (n) / rate));
+		     k < n / 2 && double (k) * rate / double (n) < hi; ++k)
+			sum += std::norm (x[k]);
+		levels.push_back (10.0 * std::log10 (norm * sum + 1e-30));
 	}
 	return levels;
+}
+
+double worstDifferenceDb (const std::vector<double>& a, const std::vector<double>& b)
+{
+	double worst = 0;
+	for (size_t i = 0; i < std::min (a.size (), b.size ()); ++i)
+		worst = std::max (worst, std::fabs (a[i] - b[i]));
+	return worst;
+}
+
+double delaySamples (const Signal& delayed, const Signal& reference, int maxLag)
+{
+	size_t n = 1;
+	while (n < delayed.size () + reference.size ())
+		n *= 2;
+	std::vector<Complex> x (n), y (n);
+	for (size_t i = 0; i < reference.size (); ++i)
+		x[i] = reference[i];
+	for (size_t i = 0; i < delayed.size (); ++i)
+		y[i] = delayed[i];
+	fft (x);
+	fft (y);
+	// The inverse transform of Y conj(X), through the forward one: conj(fft(conj(.))).
+	for (size_t k = 0; k < n; ++k)
+		y[k] = std::conj (y[k] * std::conj (x[k]));
+	fft (y);
+	const auto at = [&] (long lag) {
+		return y[static_cast<size_t> ((lag + long (n)) % long (n))].real ();
+	};
+	long best = 0;
+	for (long lag = -maxLag; lag <= maxLag; ++lag)
+		if (at (lag) > at (best))
+			best = lag;
+	// A parabola through the peak and its neighbours places it between samples.
+	const double l = at (best - 1), c = at (best), r = at (best + 1);
+	const double curve = l - 2 * c + r;
+	const double offset = curve < 0 ? std::clamp (0.5 * (l - r) / curve, -0.5, 0.5) : 0.0;
+	return double (best) + offset;
 }
 
 double offHarmonicDb (const Signal& s, double rate, double f0, size_t from, size_t length,

@@ -19,9 +19,25 @@ inline constexpr double kMinus12dBFS = 0.25118864315095796;
 // 82 Hz up, two a second, peaks near -12 dBFS. Deterministic.
 Signal guitarPhrase (double rate, double seconds);
 
-// Long-term level in third-octave bands centred from 40 Hz to 10 kHz (Welch average of Hann
-// frames of 8,192 samples over s[from..]), in dB.
-std::vector<double> thirdOctaveLevels (const Signal& s, double rate, size_t from);
+// A plucked A string (110 Hz), struck every `everySeconds` from `firstSeconds` on, peaks at
+// -12 dBFS. Deterministic.
+Signal plucks (double rate, int frames, double everySeconds, double firstSeconds = 0.0);
+
+// A sine sweeping from 20 Hz to 20 kHz at a constant rate in octaves: the same time in every
+// third octave at any sample rate.
+Signal logSweep (double rate, double seconds, double level);
+
+// Long-term mean square in third-octave bands centred from 40 Hz up to `topHz` (one transform of
+// s[from..] with 20 ms tapers), in dB; comparable across sample rates.
+std::vector<double> thirdOctaveLevels (const Signal& s, double rate, size_t from,
+                                       double topHz = 10000.0);
+
+// The largest difference between two sets of band levels, in dB.
+double worstDifferenceDb (const std::vector<double>& a, const std::vector<double>& b);
+
+// How many samples `delayed` lags `reference`: the peak of their cross-correlation within
+// +-`maxLag`, placed between samples by a parabola through it and its neighbours.
+double delaySamples (const Signal& delayed, const Signal& reference, int maxLag);
 
 // Non-harmonic / harmonic energy in dB over `length` samples from `from` (a power of two): a
 // Kaiser window (sidelobes far below any figure measured here), harmonics of f0 up to half the

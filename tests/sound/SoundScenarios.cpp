@@ -56,34 +56,90 @@ double aliasingDb (const SubjectFactory& make, const Settings& settings, double 
 	return offHarmonicDb (out, rate, f0, settle, kLength);
 }
 
-Transient switchFigures (const SubjectFactory& make, const Settings& settings,
-                         const std::string& control, double from, double to, bool returning)
+std::vector<Transient> switchFigures (const SubjectFactory& make, const Settings& settings,
+                                      const std::string& control, double from, double to,
+                                      bool returning, Source source,
+                                      const std::vector<size_t>& instants)
 {
 	constexpr double kRate = 48000;
 	constexpr int kBlock = 256;
 	constexpr size_t kReturnAt = 9600; // 0.2 s
-	const size_t at = static_cast<size_t> (0.5 * kRate) / kBlock * kBlock;
-	const Signal in = sine (220.0, kRate, static_cast<int> (0.9 * kRate), kMinus12dBFS);
+	constexpr int kFrames = static_cast<int> (0.9 * kRate);
+	const Signal in = source == Source::Sine ? sine (220.0, kRate, kFrames, kMinus12dBFS)
+	                                         : plucks (kRate, kFrames, 0.25);
 	Signal steady[2];
 	for (int k = 0; k < 2; ++k)
 	{
 		auto subject = make (kRate, kBlock);
 		if (!subject)
-			return {};
+			return std::vector<Transient> (instants.size ());
 		auto changes = atStart (settings);
 		changes.push_back ({0, control, k == 0 && !returning ? from : to});
 		if (k == 0 && returning)
 			changes.push_back ({kReturnAt, control, from});
 		steady[k] = render (*subject, in, kBlock, changes);
 	}
-	auto subject = make (kRate, kBlock);
-	auto changes = atStart (settings);
-	changes.push_back ({0, control, returning ? to : from});
-	if (returning)
-		changes.push_back ({kReturnAt, control, from});
-	changes.push_back ({at, control, to});
-	const Signal switched = render (*subject, in, kBlock, changes);
-	return switchTransient (switched, steady[0], steady[1], kRate, at);
+	std::vector<Transient> figures;
+	for (const size_t at : instants)
+	{
+		auto subject = make (kRate, kBlock);
+		if (!subject)
+			return std::vector<Transient> (instants.size ());
+		auto changes = atStart (settings);
+		changes.push_back ({0, control, returning ? to : from});
+		if (returning)
+			changes.push_back ({kReturnAt, control, from});
+		changes.push_back ({at, control, to});
+		const Signal switched = render (*subject, in, kBlock, changes);
+		figures.push_back (switchTransient (switched, steady[0], steady[1], kRate, at));
+	}
+	return figures;
+}
+
+Transient switchFigures (const SubjectFactory& make, const Settings& settings,
+                         const std::string& control, double from, double to, bool returning)
+{
+	const size_t at = static_cast<size_t> (0.5 * 48000) / 256 * 256;
+	return switchFigures (make, settings, control, from, to, returning, Source::Sine, {at})
+	    .front ();
+}
+
+int reportedLatency (const SubjectFactory& make, const Settings& settings, double rate)
+{
+	auto subject = make (rate, 256);
+	if (!subject)
+		return -1;
+	Signal silence (256 * 4, 0.0f);
+	render (*subject, silence, 256, atStart (settings));
+	return subject->latency ();
+}
+
+double measuredDelay (const SubjectFactory& make, const SubjectFactory& reference,
+                      const Settings& settings, double rate)
+{
+	const Signal in = plucks (rate, static_cast<int> (0.8 * rate), 10.0, 0.05);
+	Signal out[2];
+	int latency = 0;
+	int k = 0;
+	for (const SubjectFactory* m : {&make, &reference})
+	{
+		auto subject = (*m) (rate, 256);
+		if (!subject)
+			return -1e9;
+		out[k++] = render (*subject, in, 256, atStart (settings));
+		latency = subject->latency ();
+	}
+	return delaySamples (out[0], out[1], static_cast<int> (0.05 * rate)) + latency;
+}
+
+std::vector<double> responseLevels (const SubjectFactory& make, const Settings& settings,
+                                    double rate, const Signal& in, double topHz)
+{
+	auto subject = make (rate, 256);
+	if (!subject)
+		return {};
+	return thirdOctaveLevels (render (*subject, in, 256, atStart (settings)), rate,
+	                          static_cast<size_t> (0.2 * rate), topHz);
 }
 
 double sweepDb (const SubjectFactory& make, const Settings& settings, const std::string& control,

@@ -19,6 +19,9 @@ public:
 	// sample-accurate automation take the last value of a block at its start.
 	virtual bool set (const std::string& control, double normalized, int offset) = 0;
 	virtual void process (const float* in, float* out, int frames) = 0;
+	// The delay the subject reports to its host after the last block, in samples; -1 when it
+	// reports none.
+	virtual int latency () { return -1; }
 };
 
 // A fresh subject for a rate and a largest block, or null.
@@ -34,11 +37,43 @@ using Settings = std::vector<Setting>;
 // Aliasing of a -12 dBFS sine at f0 (block 256).
 double aliasingDb (const SubjectFactory& make, const Settings& settings, double rate, double f0);
 
-// A -12 dBFS 220 Hz sine at 48 kHz, block 256: `control` moved from `from` to `to` at 0.5 s.
-// `returning`: the subject plays at `to` until 0.2 s, as when a switch is turned back.
+// What plays while a switch is measured: a steady -12 dBFS 220 Hz sine, or a plucked 110 Hz
+// string struck every 0.25 s (peaks at -12 dBFS).
+enum class Source
+{
+	Sine,
+	Pluck,
+};
+
+// Where the switch falls, at 48 kHz and block 256: 4 ms before a pluck, 12 ms after one, and
+// 87 ms into its decay (the sine is at three different phases there).
+inline constexpr size_t kSwitchInstants[] = {23808, 24576, 28160};
+
+// The source at 48 kHz, block 256: `control` moved from `from` to `to` at each of `instants` in
+// a render of its own, against the two steady renders. `returning`: the subject plays at `to`
+// until 0.2 s, as when a switch is turned back.
+std::vector<Transient> switchFigures (const SubjectFactory& make, const Settings& settings,
+                                      const std::string& control, double from, double to,
+                                      bool returning, Source source,
+                                      const std::vector<size_t>& instants);
+
+// The sine, switched at 0.5 s.
 Transient switchFigures (const SubjectFactory& make, const Settings& settings,
                          const std::string& control, double from, double to,
                          bool returning = false);
+
+// The latency the subject reports at `rate` with `settings` applied; -1 when it reports none.
+int reportedLatency (const SubjectFactory& make, const Settings& settings, double rate);
+
+// The delay of a plucked note through `make`, in samples: the lag of its render behind the render
+// through `reference`, plus the latency `reference` reports.
+double measuredDelay (const SubjectFactory& make, const SubjectFactory& reference,
+                      const Settings& settings, double rate);
+
+// Long-term third-octave levels (40 Hz to `topHz`) of `in` through a fresh subject at `rate`,
+// block 256, from 0.2 s on.
+std::vector<double> responseLevels (const SubjectFactory& make, const Settings& settings,
+                                    double rate, const Signal& in, double topHz);
 
 // Off-harmonic energy of a -12 dBFS 300 Hz sine at 48 kHz while `control` sweeps from 0.1 to 0.9
 // over one second. The host sends the ramp as a point at the start and one at the end of every

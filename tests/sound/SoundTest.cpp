@@ -2,7 +2,10 @@
 // ferrowind-render get), against these targets:
 //
 //   measure                                             target
-//   aliasing: non-harmonic / harmonic energy            <= -60 dB
+//   aliasing: non-harmonic / harmonic energy            <= -70 dB
+//   latency: reported against measured (cross-corr.)    within 2 samples
+//   latency: reported                                   <= 8 samples
+//   switch (sine and pluck, three instants each):
 //   switch: energy neither steady state holds           <= -40 dB
 //   switch: output within -40 dB of the new state       <= 50 ms after the change
 //   switch: loudest 5 ms after the change               <= +0.5 dB over the louder steady state
@@ -12,7 +15,7 @@
 //   tone against "as specified": third-octave levels    within 0.5 dB from 40 Hz to 10 kHz
 //
 // A case marked pending does not meet its target yet: it is skipped with the figure it gives
-// today. Every case prints its figures (scripts/sound-report.sh prints them beside a peer's).
+// today (the figure beside the mark is the one it gave when it was marked). Every case prints its figures (scripts/sound-report.sh prints them beside a peer's).
 
 #include "tests/sound/OurSubject.h"
 
@@ -28,7 +31,9 @@
 namespace Ferrowind::Sound {
 namespace {
 
-constexpr double kAliasingDb = -60;
+constexpr double kAliasingDb = -70;
+constexpr double kDelayToleranceSamples = 2;
+constexpr int kLatencySamples = 8;
 constexpr double kExcessDb = -40;
 constexpr double kSettleMs = 50;
 constexpr double kOvershootDb = 0.5;
@@ -43,6 +48,13 @@ constexpr double kHighGain = 10.0 / 12.0;
 const SubjectFactory& subjects ()
 {
 	static const SubjectFactory make = ourSubjects (FERROWIND_BUNDLE_PATH, Quality::AntiAliased);
+	return make;
+}
+
+// The reference for delays and tone.
+const SubjectFactory& asSpecified ()
+{
+	static const SubjectFactory make = ourSubjects (FERROWIND_BUNDLE_PATH, Quality::AsSpecified);
 	return make;
 }
 
@@ -67,7 +79,7 @@ struct AliasingCase
 	bool highGain;
 	int rate;
 	double hz;
-	bool pending;
+	const char* pending = nullptr; // the figure it gave when it was marked
 };
 
 class Aliasing : public ::testing::TestWithParam<AliasingCase>
@@ -83,15 +95,29 @@ TEST_P (Aliasing, StaysBelowTarget)
 	               c.highGain ? "high-gain" : "default", int (c.hz), c.rate, db);
 	report (line);
 	if (c.pending && db > kAliasingDb)
-		GTEST_SKIP () << "pending: " << line;
+		GTEST_SKIP () << "pending (was " << c.pending << "): " << line;
 	EXPECT_LE (db, kAliasingDb) << line;
 }
 
 const AliasingCase kAliasingCases[] = {
-    {false, 44100, 997, false}, {false, 44100, 2500, false}, {false, 44100, 5000, false},
-    {false, 48000, 997, false}, {false, 48000, 2500, false}, {false, 48000, 5000, false},
-    {true, 44100, 997, false},  {true, 44100, 2500, false},  {true, 44100, 5000, false},
-    {true, 48000, 997, false},  {true, 48000, 2500, false},  {true, 48000, 5000, false},
+    {false, 44100, 997},
+    {false, 44100, 2500, "-69.2 dB"},
+    {false, 44100, 5000, "-67.0 dB"},
+    {false, 48000, 997},
+    {false, 48000, 2500},
+    {false, 48000, 5000, "-69.4 dB"},
+    {false, 96000, 997},
+    {false, 96000, 2500},
+    {false, 96000, 5000},
+    {true, 44100, 997},
+    {true, 44100, 2500},
+    {true, 44100, 5000, "-61.8 dB"},
+    {true, 48000, 997},
+    {true, 48000, 2500},
+    {true, 48000, 5000, "-64.3 dB"},
+    {true, 96000, 997},
+    {true, 96000, 2500},
+    {true, 96000, 5000},
 };
 
 INSTANTIATE_TEST_SUITE_P (Sines, Aliasing, ::testing::ValuesIn (kAliasingCases),
@@ -102,67 +128,174 @@ INSTANTIATE_TEST_SUITE_P (Sines, Aliasing, ::testing::ValuesIn (kAliasingCases),
 	                                 std::to_string (c.rate);
                           });
 
+// Latency ------------------------------------------------------------------------------------
+
+struct LatencyCase
+{
+	int rate;
+	double cabSw;
+	const char* pending = nullptr; // of the target of a few samples; the figure when marked
+};
+
+class Latency : public ::testing::TestWithParam<LatencyCase>
+{};
+
+// What the host is told is what a player hears: the delay of a plucked note against "as
+// specified", whose reported delay is exact (an impulse test holds it to that).
+TEST_P (Latency, ReportedIsMeasuredAndSmall)
+{
+	const auto& c = GetParam ();
+	const Settings settings {{"Cab Sw", c.cabSw}};
+	const int reported = reportedLatency (subjects (), settings, c.rate);
+	const double measured = measuredDelay (subjects (), asSpecified (), settings, c.rate);
+	char line[160];
+	std::snprintf (line, sizeof line, "latency at %d Hz, Cab Sw %s: reported %d, measured %.1f",
+	               c.rate, c.cabSw > 0.5 ? "on" : "off", reported, measured);
+	report (line);
+	EXPECT_NEAR (measured, reported, kDelayToleranceSamples) << line;
+	if (c.pending && reported > kLatencySamples)
+		GTEST_SKIP () << "pending (was " << c.pending << "): " << line;
+	EXPECT_LE (reported, kLatencySamples) << line;
+}
+
+const LatencyCase kLatencyCases[] = {
+    {44100, 0.0, "550 samples"}, {44100, 1.0, "550 samples"}, {48000, 0.0, "550 samples"},
+    {48000, 1.0, "550 samples"}, {96000, 0.0, "550 samples"}, {96000, 1.0, "550 samples"},
+};
+
+INSTANTIATE_TEST_SUITE_P (Rates, Latency, ::testing::ValuesIn (kLatencyCases),
+                          [] (const auto& info) {
+	                          const auto& c = info.param;
+	                          return std::to_string (c.rate) +
+	                                 (c.cabSw > 0.5 ? "_CabOn" : "_CabOff");
+                          });
+
+// The measure itself: a known shift, whole or between samples, either way.
+TEST (DelayMeasure, FindsAKnownShift)
+{
+	constexpr double kRate = 48000;
+	const Signal pluck = plucks (kRate, 24000, 10.0, 0.05);
+	for (const int shift : {0, 37, -5, 600})
+	{
+		Signal whole (pluck.size ()), half (pluck.size ());
+		for (size_t i = 0; i < pluck.size (); ++i)
+		{
+			const auto at = [&] (long k) {
+				return k >= 0 && k < long (pluck.size ()) ? pluck[size_t (k)] : 0.0f;
+			};
+			whole[i] = at (long (i) - shift);
+			half[i] = 0.5f * (at (long (i) - shift) + at (long (i) - shift - 1));
+		}
+		EXPECT_NEAR (delaySamples (whole, pluck, 2400), shift, 0.01) << shift;
+		EXPECT_NEAR (delaySamples (half, pluck, 2400), shift + 0.5, 0.25) << shift;
+	}
+}
+
+// The band levels compare sounds across rates: one sweep gives the same levels at every rate,
+// and a sweep 1 dB quieter is 1 dB lower in every band.
+TEST (ThirdOctaveMeasure, IsTheSameAtEveryRate)
+{
+	const auto levels = [] (double rate, double level) {
+		Signal in (static_cast<size_t> (0.2 * rate), 0.0f);
+		const Signal sweep = logSweep (rate, 2.0, level);
+		in.insert (in.end (), sweep.begin (), sweep.end ());
+		return thirdOctaveLevels (in, rate, static_cast<size_t> (0.2 * rate), 12700.0);
+	};
+	const auto base = levels (44100, 0.01);
+	ASSERT_EQ (base.size (), 26u); // 40 Hz to 12.7 kHz
+	for (const double rate : {48000.0, 96000.0, 192000.0})
+		EXPECT_LE (worstDifferenceDb (levels (rate, 0.01), base), 0.1) << rate;
+	const auto quieter = levels (48000, 0.01 * std::pow (10.0, -1.0 / 20.0));
+	for (size_t i = 0; i < base.size (); ++i)
+		EXPECT_NEAR (base[i] - quieter[i], 1.0, 0.1) << i;
+}
+
 // Switching ----------------------------------------------------------------------------------
 
 struct SwitchCase
 {
+	const char* name;
 	const char* control;
 	double from, to;
-	Settings settings; // before either state
-	bool pending;
+	Settings settings = {}; // before either state
 	bool returning = false; // played at `to` until 0.2 s
+	// Marked pending with the worst figure it gave (excess; settling) for the sine and the pluck.
+	const char* sinePending = nullptr;
+	const char* pluckPending = nullptr;
 };
 
-class Switching : public ::testing::TestWithParam<SwitchCase>
+class Switching : public ::testing::TestWithParam<std::tuple<SwitchCase, Source>>
 {};
 
 TEST_P (Switching, IsSilentAndQuick)
 {
-	const auto& c = GetParam ();
-	const Transient t =
-	    switchFigures (subjects (), c.settings, c.control, c.from, c.to, c.returning);
-	char line[200];
-	std::snprintf (line, sizeof line,
-	               "switch %s %.3g -> %.3g: excess %.1f dB, settled after %.1f ms, "
-	               "loudest %+.1f dB",
-	               c.control, c.from, c.to, t.excessDb, t.settleMs, t.overshootDb);
-	report (line);
-	const bool meets =
-	    t.excessDb <= kExcessDb && t.settleMs <= kSettleMs && t.overshootDb <= kOvershootDb;
-	if (c.pending && !meets)
-		GTEST_SKIP () << "pending: " << line;
-	EXPECT_LE (t.excessDb, kExcessDb) << line;
-	EXPECT_LE (t.settleMs, kSettleMs) << line;
-	EXPECT_LE (t.overshootDb, kOvershootDb) << line;
+	const auto& [c, source] = GetParam ();
+	const bool pluck = source == Source::Pluck;
+	const auto figures =
+	    switchFigures (subjects (), c.settings, c.control, c.from, c.to, c.returning, source,
+	                   {std::begin (kSwitchInstants), std::end (kSwitchInstants)});
+	Transient worst;
+	std::string lines;
+	for (size_t k = 0; k < figures.size (); ++k)
+	{
+		const Transient& t = figures[k];
+		char line[220];
+		std::snprintf (line, sizeof line,
+		               "switch %s %.3g -> %.3g, %s, at %.1f ms: excess %.1f dB, settled after "
+		               "%.1f ms, loudest %+.1f dB",
+		               c.control, c.from, c.to, pluck ? "pluck" : "sine",
+		               1000.0 * double (kSwitchInstants[k]) / 48000.0, t.excessDb, t.settleMs,
+		               t.overshootDb);
+		report (line);
+		lines += std::string (line) + "\n";
+		worst.excessDb = std::max (worst.excessDb, t.excessDb);
+		worst.settleMs = std::max (worst.settleMs, t.settleMs);
+		worst.overshootDb = std::max (worst.overshootDb, t.overshootDb);
+	}
+	const bool meets = worst.excessDb <= kExcessDb && worst.settleMs <= kSettleMs &&
+	                   worst.overshootDb <= kOvershootDb;
+	const char* pending = pluck ? c.pluckPending : c.sinePending;
+	if (pending && !meets)
+		GTEST_SKIP () << "pending (was " << pending << "):\n" << lines;
+	EXPECT_LE (worst.excessDb, kExcessDb) << lines;
+	EXPECT_LE (worst.settleMs, kSettleMs) << lines;
+	EXPECT_LE (worst.overshootDb, kOvershootDb) << lines;
 }
 
 // Microphone settings only matter on a recorded cabinet (Cab entries 8 to 11).
 const Settings kRecordedCab {{"Cab", 8.0 / 11.0}};
 
+// Factory presets by index: 9 has no cabinet, 10 the most gain.
 const SwitchCase kSwitchCases[] = {
-    {kPresets, 0.0, kHighGain, {}, false},
-    {kPresets, kHighGain, 3.0 / 12.0, {}, false},
-    {"Cab", 0.0, 8.0 / 11.0, {}, false},
-    {"Microphone", 0.0, 1.0 / 3.0, kRecordedCab, false},
-    {"MicDistance", 0.0, 1.0, kRecordedCab, false},
-    {"MicPosition", 0.0, 0.5, kRecordedCab, false},
-    {"MicEnvironment", 0.0, 1.0, kRecordedCab, false},
-    {"Session", 0.0, 1.0, kRecordedCab, false},
-    {"Cab Sw", 0.0, 1.0, {}, false},
-    {"Cab Sw", 1.0, 0.0, {}, false},
-    {"TSModel", 0.0, 5.0 / 14.0, {}, false},
-    {"GSModel", 0.0, 2.0 / 6.0, {}, false},
-    {"GuitarType", 0.0, 1.0, {}, false},
-    {"VintMod Sw", 0.0, 1.0, {}, false},
-    {"Bypass", 0.0, 1.0, {}, false},
+    {"Preset_0_to_10", kPresets, 0.0, kHighGain},
+    {"Preset_10_to_3", kPresets, kHighGain, 3.0 / 12.0, {}, false, nullptr, "-37.2 dB"},
+    {"Preset_0_to_9", kPresets, 0.0, 9.0 / 12.0, {}, false, "-15.6 dB, 123 ms", "-7.8 dB, 173 ms"},
+    {"Preset_10_to_0", kPresets, kHighGain, 0.0, {}, false, nullptr, "-38.7 dB"},
+    {"Cab", "Cab", 0.0, 8.0 / 11.0, {}, false, nullptr, "-38.3 dB"},
+    {"Microphone", "Microphone", 0.0, 1.0 / 3.0, kRecordedCab},
+    {"MicDistance", "MicDistance", 0.0, 1.0, kRecordedCab, false, nullptr, "-39.7 dB"},
+    {"MicPosition", "MicPosition", 0.0, 0.5, kRecordedCab},
+    {"MicEnvironment", "MicEnvironment", 0.0, 1.0, kRecordedCab, false, nullptr, "-39.2 dB"},
+    {"Session", "Session", 0.0, 1.0, kRecordedCab},
+    {"Cab_Sw_On", "Cab Sw", 0.0, 1.0, {}, false, nullptr, "-38.0 dB"},
+    {"Cab_Sw_Off", "Cab Sw", 1.0, 0.0, {}, false, nullptr, "-38.3 dB"},
+    {"TSModel", "TSModel", 0.0, 5.0 / 14.0, {}, false, nullptr, "-36.8 dB"},
+    {"GSModel", "GSModel", 0.0, 2.0 / 6.0},
+    {"GuitarType", "GuitarType", 0.0, 1.0, {}, false, nullptr, "-38.3 dB"},
+    {"VintMod_Sw", "VintMod Sw", 0.0, 1.0},
+    {"Gain_jump", "Gain", 0.5, 1.0, {}, false, "-19.1 dB", "-24.1 dB, 52 ms"},
+    {"Bypass_On", "Bypass", 0.0, 1.0},
     // Bypass ends after the amp has played: it has its memory of the input before the bypass.
-    {"Bypass", 1.0, 0.0, {}, false, true},
+    {"Bypass_Off_after_playing", "Bypass", 1.0, 0.0, {}, true, nullptr, "-30.3 dB"},
 };
 
-INSTANTIATE_TEST_SUITE_P (Controls, Switching, ::testing::ValuesIn (kSwitchCases),
+INSTANTIATE_TEST_SUITE_P (Controls, Switching,
+                          ::testing::Combine (::testing::ValuesIn (kSwitchCases),
+                                              ::testing::Values (Source::Sine, Source::Pluck)),
                           [] (const auto& info) {
-	                          const auto& c = info.param;
-	                          return label (c.control) + (c.from < c.to ? "_Up" : "_Down");
+	                          const bool pluck = std::get<1> (info.param) == Source::Pluck;
+	                          return std::string (std::get<0> (info.param).name) +
+	                                 (pluck ? "_Pluck" : "_Sine");
                           });
 
 // The measure itself: a slower crossfade, later than the switch, passes; a hard cut, a click and
