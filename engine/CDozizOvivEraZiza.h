@@ -192,6 +192,7 @@ private:
 	double m_dLift1 = 0.0;
 	// Settings that need the other chain; while it catches up, then the crossfade.
 	bool m_bSwitchWanted = false;
+	bool m_bReloadWanted = false; // settings changed before the first frame
 	bool m_bSwitching = false;
 	Ramp m_Crossfade;
 	// The chain's input of the last frames, per channel. A new chain starts from silence well

@@ -285,7 +285,7 @@ void CDozizOvivEraZiza::configureLive ()
 	// The responses just given are in force from the first sample.
 	for (auto& channel : m_Chain[0].channel)
 		channel.cabinet->reset ();
-	m_bCabinetStale = false;
+	m_bCabinetStale = m_bReloadWanted = false;
 	m_bSwitchWanted = m_bSwitching = false;
 	m_Crossfade.jump (0.0);
 	// Before the first frame the input was silent.
@@ -303,6 +303,13 @@ void CDozizOvivEraZiza::liveControlChanged (uint32_t uId)
 	const int glide = hint > 0 ? hint : static_cast<int> (kFadeSeconds * m_nSampleRate);
 	if (uId == kIdPAPush)
 		m_fPAPushRoot = std::sqrt (m_fPAPush);
+	// Before the first frame there is no sound to change smoothly: the chain takes every setting
+	// as it stands, as a fresh one would.
+	if (m_nFrame == m_nPreRollRing)
+	{
+		m_bReloadWanted = true;
+		return;
+	}
 	switch (uId)
 	{
 		// Another model or arrangement is another sound, not a way between two.
@@ -414,6 +421,13 @@ void CDozizOvivEraZiza::settleLevels (LiveChain& chain)
 
 void CDozizOvivEraZiza::beginLiveFrame ()
 {
+	if (m_bReloadWanted)
+	{
+		m_bReloadWanted = m_bSwitchWanted = m_bCabinetStale = false;
+		loadChain (m_Chain[m_nChain]);
+		for (auto& channel : m_Chain[m_nChain].channel)
+			channel.cabinet->reset ();
+	}
 	++m_nFrame;
 	m_bCatching = false;
 	if (m_bSwitchWanted && !m_bSwitching)

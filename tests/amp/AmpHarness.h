@@ -1,6 +1,7 @@
 #pragma once
 // Runs signals through a started instance block by block, as a host would.
 
+#include "tests/common/SettingsFolder.h"
 #include "tests/conformance/PluginFixture.h"
 
 #include <algorithm>
@@ -14,6 +15,16 @@ using Signal = std::vector<float>;
 class AmpFixture : public PluginFixture
 {
 protected:
+	// The tests here were written for "as specified": its latency, its bypass. Those that hold
+	// for the live chain as well choose it through chooseQuality.
+	void SetUp () override
+	{
+		ASSERT_TRUE (m_Quality.valid ());
+		chooseQuality ("as-specified");
+		PluginFixture::SetUp ();
+	}
+	void chooseQuality (const std::string& name) { m_Quality.write ("quality=" + name + "\n"); }
+
 	// Processes `in` (one signal per channel) in blocks of `block`; returns the outputs.
 	std::vector<Signal> render (const std::vector<Signal>& in, int block = 256)
 	{
@@ -43,6 +54,9 @@ protected:
 	}
 
 	uint32_t latency () { return plug->processor ()->getLatencySamples (); }
+
+private:
+	SettingsFolder m_Quality;
 };
 
 inline Signal impulse (int frames, int at = 0, float amplitude = 0.5f)

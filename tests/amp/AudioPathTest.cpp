@@ -133,9 +133,12 @@ TEST_F (AmpFixture, ActivatedAgainSoundsLikeAFreshInstance)
 	} cases[] = {{48000, 48000}, {48000, 44100}, {44100, 96000}};
 	const ParamID gain = positionOf ("Gain");
 	const ParamID cab = positionOf ("Cab");
+	for (const char* quality : {"as-specified", "anti-aliased"})
 	for (const auto& c : cases)
 	{
-		SCOPED_TRACE (std::to_string (c.before) + " then " + std::to_string (c.after));
+		chooseQuality (quality);
+		SCOPED_TRACE (std::string (quality) + ", " + std::to_string (c.before) + " then " +
+		              std::to_string (c.after));
 		std::string error;
 		plug = Host::PlugInstance::create (module->factory (), error);
 		ASSERT_TRUE (plug->start (c.before, 256, 2));

@@ -71,9 +71,15 @@ AEffect* openRecorder (audioMasterCallback callback)
 
 class Vst2WrapperTest : public ::testing::Test
 {
+	Ferrowind::Test::SettingsFolder m_Quality;
+
 protected:
 	void SetUp () override
 	{
+		// The processor's bypass and automation as these tests know them: the live chain's
+		// crossfades are the sound tests' business.
+		ASSERT_TRUE (m_Quality.valid ());
+		m_Quality.write ("quality=as-specified\n");
 		ASSERT_NE (host.open (&openRecorder), nullptr);
 		engine = static_cast<TimedEngine*> (RecordingEngine::s_pLast);
 		ASSERT_NE (engine, nullptr);
@@ -292,6 +298,7 @@ TEST_F (Vst2WrapperTest, AQualityChosenWhileResumedAsksTheHostForARestart)
 {
 	Ferrowind::Test::SettingsFolder settings;
 	ASSERT_TRUE (settings.valid ());
+	settings.write ("quality=as-specified\n");
 	host.resume (44100, 64);
 	run (64);
 	ASSERT_EQ (engine->m_nOptions[kOptionQuality], kQualityAsSpecified);
