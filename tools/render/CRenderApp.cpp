@@ -39,9 +39,10 @@ std::unique_ptr<Host::PluginModule> loadModule (const std::string& requested)
 	{
 		path = defaultPlugInPath (FERROWIND_BUNDLE_NAME);
 		if (path.empty ())
-			throw CRenderError (kExitPlugIn,
-			                    std::string ("no ") + FERROWIND_BUNDLE_NAME +
-			                        " beside the tool or in ~/.vst3; use --plugin PATH");
+			throw CRenderError (
+			    kExitPlugIn,
+			    std::string ("no ") + FERROWIND_BUNDLE_NAME +
+			        " beside the tool, installed with it or in ~/.vst3; use --plugin PATH");
 	}
 	std::error_code error;
 	if (!fs::exists (path, error))
