@@ -10,7 +10,7 @@ packages=(
   juce-modules-source-data
   libcairo2-dev libx11-dev libexpat1-dev libfontconfig1-dev
   libsndfile1-dev
-  lintian
+  lintian ardour
   clang libclang-rt-14-dev clang-format-14
   xvfb xdotool x11-apps imagemagick
   fonts-urw-base35 fonts-dejavu-core
