@@ -20,7 +20,11 @@ namespace {
 // A fresh file beside `path`, with the permissions a plain create would give it.
 int createTemporary (const std::string& path, std::string& temporary)
 {
+#ifdef _WIN32
+	const auto slash = path.find_last_of ("/\\:");
+#else
 	const auto slash = path.find_last_of ('/');
+#endif
 	const std::string folder = slash == std::string::npos ? "" : path.substr (0, slash + 1);
 	const std::string name = slash == std::string::npos ? path : path.substr (slash + 1);
 	std::vector<char> pattern;
