@@ -21,7 +21,7 @@ file(CREATE_LINK ../vst3/${bundle_name}/Contents/x86_64-linux/${FERROWIND_MODULE
   ${package_dir}/${FERROWIND_MODULE}.so SYMBOLIC)
 install(FILES ${package_dir}/${FERROWIND_MODULE}.so DESTINATION lib/vst)
 
-# The LV2 bundle, once a build defines it.
+# The LV2 bundle, once the build names its folder in FERROWIND_LV2_BUNDLE.
 if(FERROWIND_LV2_BUNDLE)
   install(DIRECTORY ${FERROWIND_LV2_BUNDLE} DESTINATION lib/lv2 FILE_PERMISSIONS ${readable})
 endif()

@@ -3,9 +3,9 @@
 # every file is where hosts and users look for it and nothing else is there, that the control
 # data names the libraries the binaries need, and that the unpacked tool loads the unpacked
 # plug-in and its presets.
-#   check-deb.sh PACKAGE SCRATCH BUILT_BUNDLE BUILT_PRESETS BUILT_RENDER_TOOL
+#   check-deb.sh PACKAGE SCRATCH BUILT_BUNDLE BUILT_PRESETS BUILT_RENDER_TOOL [BUILT_LV2_BUNDLE]
 set -euo pipefail
-deb=$1 scratch=$2 bundle=$3 presets=$4 render=$5
+deb=$1 scratch=$2 bundle=$3 presets=$4 render=$5 lv2=${6:-}
 name=$(basename "$bundle" .vst3)
 fail() {
   echo "check-deb: $*" >&2
@@ -29,6 +29,11 @@ expected=(
 for f in "$bundle"/Contents/Resources/*; do
   expected+=("usr/lib/vst3/$name.vst3/Contents/Resources/$(basename "$f")")
 done
+if [ -n "$lv2" ]; then
+  while IFS= read -r f; do
+    expected+=("usr/lib/lv2/$(basename "$lv2")/$f")
+  done < <(cd "$lv2" && find . -type f | sed 's|^\./||')
+fi
 preset_count=0
 for f in "$presets"/*.vstpreset; do
   expected+=("usr/share/vst3/presets/Kestrune/$name/$(basename "$f")")

@@ -18,6 +18,8 @@ cp -R "$bundle" "$scratch/home/.vst3/"
 cp "$presets"/*.vstpreset "$scratch/home/.vst3/presets/$subfolder/"
 export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_CACHE_HOME=$scratch/home/.cache
 
+# Ardour takes a cache entry as stale unless it is newer than the module it describes.
+find "$HOME/.vst3" -exec touch -d '1 minute ago' {} +
 LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q \
   "$HOME/.vst3/$name.vst3" || fail "Ardour's scanner rejects the bundle"
 
