@@ -14,3 +14,12 @@ if(FERROWIND_TESTS AND NOT TARGET GTest::gtest)
 endif()
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/tools/win32/sndfile ${CMAKE_BINARY_DIR}/tools/win32/sndfile)
+
+# The product's identity for the installer script (makensis, run by scripts/build-windows.sh).
+get_filename_component(bundle_name ${FERROWIND_BUNDLE} NAME)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/installer/identity.nsh CONTENT
+"!define VERSION \"${PROJECT_VERSION}\"
+!define VENDOR \"${FERROWIND_VENDOR}\"
+!define CLASS_NAME \"${FERROWIND_CLASS_NAME}\"
+!define URL \"${FERROWIND_VENDOR_URL}\"
+")

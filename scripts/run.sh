@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # From a fresh clone to hearing the amp: installs what is missing, builds, installs the plug-in
-# into ~/.vst3 (linked into ~/.vst and ~/.lxvst for VST 2 hosts) and renders the demo DI
-# recordings through a handful of factory presets into out/, printing each file with its peak
-# and loudness.
+# into ~/.vst3 (linked into ~/.vst and ~/.lxvst for VST 2 hosts) with its factory presets as
+# files (~/.vst3/presets/), and renders the demo DI recordings through a handful of factory
+# presets into out/, printing each file with its peak and loudness.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,6 +31,13 @@ for vst2 in "$HOME/.vst" "$HOME/.lxvst"; do
   mkdir -p "$vst2"
   ln -sfn "$binary" "$vst2/${name%.vst3}.so"
 done
+
+# The factory presets as files, for hosts that list preset files only. Files of the same name
+# are replaced; a user's own presets beside them stay.
+presets="$plugins/presets/$(sed -n 's/^FERROWIND_PRESETS_SUBFOLDER:INTERNAL=//p' build/CMakeCache.txt)"
+echo "== install the factory presets into $presets"
+mkdir -p "$presets"
+cp build/presets/*.vstpreset "$presets/"
 
 render=build/tools/render/ferrowind-render
 measure=build/tools/demo/ferrowind-measure

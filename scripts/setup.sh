@@ -10,13 +10,14 @@ packages=(
   juce-modules-source-data
   libcairo2-dev libx11-dev libexpat1-dev libfontconfig1-dev
   libsndfile1-dev
+  lintian ardour
   clang libclang-rt-14-dev clang-format-14
   xvfb xdotool x11-apps imagemagick
   fonts-urw-base35 fonts-dejavu-core
 )
 for arg in "$@"; do
   case $arg in
-    --windows) packages+=(g++-mingw-w64-x86-64-posix wine64) ;;
+    --windows) packages+=(g++-mingw-w64-x86-64-posix wine64 nsis) ;;
     *) packages+=("$arg") ;;
   esac
 done

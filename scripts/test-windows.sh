@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build under wine: cross-builds (scripts/build-windows.sh), then runs the unit
 # tests, the conformance suite and the Windows-only checks (exports, resources, the editor in
-# a Win32 window) on one virtual display, and renders the demo with ferrowind-render.exe,
-# comparing it with the Linux render of the same input and preset. Needs the Linux build in
-# build/ (scripts/test.sh makes it first).
+# a Win32 window) on one virtual display, renders the demo with ferrowind-render.exe,
+# comparing it with the Linux render of the same input and preset, and runs the installer in a
+# fresh prefix. Needs the Linux build in build/ (scripts/test.sh makes it first).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -68,5 +68,10 @@ rm -rf "$out/sub"
 for f in guitar-di.wav state.bin dump.bin; do
   [ -s "$out/sub/$f" ] || { echo "missing $out/sub/$f"; exit 1; }
 done
+
+echo "== the installer in a fresh wine prefix"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-win/CMakeCache.txt)
+bash tests/windows/installer-test.sh "build-win/Ferrowind-$version-win64-setup.exe" \
+  build/tools/render/ferrowind-render build/FerrowindV0030.vst3
 
 echo "== Windows stages took $(( $(date +%s) - start )) s after the build"

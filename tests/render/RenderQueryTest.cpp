@@ -1,6 +1,7 @@
 // The tool's questions to the plug-in: parameters, presets, class information and state chunks.
 
 #include "tests/common/HostParameters.h"
+#include "tests/common/PresetFileParser.h"
 #include "tests/render/RenderTestSupport.h"
 
 #include "sdk/hosting/PluginModule.h"
@@ -295,6 +296,28 @@ TEST (RenderQuery, StateFilesRawAndPresetLoadBack)
 	                         dir.path ("in.wav"), dir.path ("out.wav")});
 	ASSERT_EQ (r.code, 0) << r.err;
 	EXPECT_EQ (readBytes (dir.path ("saved.bin")), wanted);
+
+	// A name ending in .vstpreset asks for a preset file a host can read, named after the file;
+	// --state reads it back.
+	const auto p = runTool ({"--plugin", kPlugIn, "-q", "--preset", "6", "--set", "Cab=S1x8",
+	                         "--set", "Bypass=1", "--save-state", dir.path ("My <Sound>.VSTPRESET"),
+	                         dir.path ("in.wav"), dir.path ("out.wav")});
+	ASSERT_EQ (p.code, 0) << p.err;
+	std::string error;
+	const auto preset = parsePresetFile (readBytes (dir.path ("My <Sound>.VSTPRESET")), error);
+	ASSERT_TRUE (preset) << error;
+	EXPECT_EQ (preset->classId, "FFFFAE4BFFFFFFD2FFE03D7AFFC9391C");
+	EXPECT_EQ (preset->chunks.at ("Comp"), wanted);
+	const std::string xml (preset->chunks.at ("Info").begin (), preset->chunks.at ("Info").end ());
+	EXPECT_EQ (metaAttribute (xml, "Name"), "My &lt;Sound&gt;") << xml;
+	EXPECT_EQ (dumpState (dir, {"--state", dir.path ("My <Sound>.VSTPRESET")}, "reread.bin"),
+	           wanted);
+	const auto dumped = runTool (
+	    {"--plugin", kPlugIn, "--preset", "3", "--dump-state", dir.path ("three.vstpreset")});
+	ASSERT_EQ (dumped.code, 0) << dumped.err;
+	const auto three = parsePresetFile (readBytes (dir.path ("three.vstpreset")), error);
+	ASSERT_TRUE (three) << error;
+	EXPECT_EQ (three->chunks.at ("Comp"), dumpState (dir, {"--preset", "3"}, "three.bin"));
 }
 
 } // namespace

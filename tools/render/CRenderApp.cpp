@@ -11,6 +11,7 @@
 
 #include "sdk/hosting/PlugInstance.h"
 #include "sdk/hosting/PluginModule.h"
+#include "sdk/hosting/PresetFileWriter.h"
 
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "pluginterfaces/base/ustring.h"
@@ -18,6 +19,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -37,9 +39,10 @@ std::unique_ptr<Host::PluginModule> loadModule (const std::string& requested)
 	{
 		path = defaultPlugInPath (FERROWIND_BUNDLE_NAME);
 		if (path.empty ())
-			throw CRenderError (kExitPlugIn,
-			                    std::string ("no ") + FERROWIND_BUNDLE_NAME +
-			                        " beside the tool or in ~/.vst3; use --plugin PATH");
+			throw CRenderError (
+			    kExitPlugIn,
+			    std::string ("no ") + FERROWIND_BUNDLE_NAME +
+			        " beside the tool, installed with it or in ~/.vst3; use --plugin PATH");
 	}
 	std::error_code error;
 	if (!fs::exists (path, error))
@@ -98,11 +101,34 @@ void checkDistinct (const Job& job)
 		throw CRenderError (kExitFile, job.output + ": is the input file; choose another output");
 }
 
-void saveState (const std::string& path, const std::vector<char>& chunk)
+bool isPresetFileName (const std::string& path)
+{
+	std::string extension = fs::path (path).extension ().string ();
+	for (char& c : extension)
+		c = static_cast<char> (std::tolower (static_cast<unsigned char> (c)));
+	return extension == ".vstpreset";
+}
+
+// A .vstpreset for a name that asks for one, so that a sound can be handed to any host;
+// the raw chunk otherwise.
+void saveState (const std::string& path, const std::vector<char>& chunk, Host::PluginModule& module,
+                const Host::PlugInstance& probe)
 {
 	if (chunk.empty ())
 		throw CRenderError (kExitPlugIn, path + ": the plug-in wrote no state");
-	writeFileAtomically (path, chunk);
+	if (!isPresetFileName (path))
+	{
+		writeFileAtomically (path, chunk);
+		return;
+	}
+	Host::PresetMetaInfo info;
+	info.name = fs::path (path).stem ().string ();
+	info.plugInName = probe.classInfo ().name;
+	info.plugInCategory = Host::classSubCategories (*module.factory (), probe.classInfo ().cid);
+	const std::vector<char> file = Host::presetFileBytes (probe.classInfo ().cid, chunk, info);
+	if (file.empty ())
+		throw CRenderError (kExitFile, path + ": could not make a preset file of the state");
+	writeFileAtomically (path, file);
 }
 
 // The plug-in keeps the choice in the user's settings; it takes it as a text message.
@@ -142,7 +168,7 @@ int runQueries (const CRenderOptions& options, Host::PluginModule& module,
 		std::vector<char> chunk;
 		if (!plug->saveState (chunk))
 			throw CRenderError (kExitPlugIn, module.binaryPath () + ": getState failed");
-		saveState (options.m_DumpState, chunk);
+		saveState (options.m_DumpState, chunk, module, probe);
 	}
 	if (!options.m_Quality.empty ())
 		storeQuality (probe, options.m_Quality);
@@ -150,7 +176,8 @@ int runQueries (const CRenderOptions& options, Host::PluginModule& module,
 	return kExitOk;
 }
 
-int runRenders (const CRenderOptions& options, CRenderer& renderer)
+int runRenders (const CRenderOptions& options, Host::PluginModule& module,
+                const Host::PlugInstance& probe, CRenderer& renderer)
 {
 	const bool bar = !options.m_bQuiet && ::isatty (STDERR_FILENO);
 	CProgress progress (bar, !options.m_bQuiet && options.batch ());
@@ -174,7 +201,7 @@ int runRenders (const CRenderOptions& options, CRenderer& renderer)
 		}
 	}
 	if (!options.m_SaveState.empty () && !renderer.lastState ().empty ())
-		saveState (options.m_SaveState, renderer.lastState ());
+		saveState (options.m_SaveState, renderer.lastState (), module, probe);
 	return result;
 }
 
@@ -202,7 +229,7 @@ int CRenderApp::run (int argc, const char* const* argv)
 			const CPlugInSettings settings (options, *probe);
 			CRenderer renderer (*module, settings, options, m_pInterrupted);
 			result = options.queryOnly () ? runQueries (options, *module, *probe, renderer)
-			                              : runRenders (options, renderer);
+			                              : runRenders (options, *module, *probe, renderer);
 		}
 		return result;
 	}

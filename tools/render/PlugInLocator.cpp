@@ -27,6 +27,12 @@ std::string defaultPlugInPath (const std::string& bundleName)
 		const fs::path candidate = folder / bundleName;
 		if (fs::exists (candidate, error))
 			return candidate.string ();
+#ifndef _WIN32
+		// Installed under a prefix: <prefix>/bin beside <prefix>/lib/vst3.
+		const fs::path installed = folder / "lib" / "vst3" / bundleName;
+		if (up > 0 && fs::exists (installed, error))
+			return installed.string ();
+#endif
 		if (folder == folder.root_path ())
 			break;
 		folder = folder.parent_path ();
