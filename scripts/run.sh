@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # From a fresh clone to hearing the amp: installs what is missing, builds, installs the plug-in
-# into ~/.vst3 (linked into ~/.vst and ~/.lxvst for VST 2 hosts) and renders the demo DI
+# into ~/.vst3 (linked into ~/.vst and ~/.lxvst for VST 2 hosts) and ~/.lv2, and renders the demo DI
 # recordings through a handful of factory presets into out/, printing each file with its peak
 # and loudness.
 set -euo pipefail
@@ -31,6 +31,18 @@ for vst2 in "$HOME/.vst" "$HOME/.lxvst"; do
   mkdir -p "$vst2"
   ln -sfn "$binary" "$vst2/${name%.vst3}.so"
 done
+
+# The LV2 bundle into ~/.lv2, the same way: whole or not at all.
+lv2_bundle=$(sed -n 's/^FERROWIND_LV2_BUNDLE:INTERNAL=//p' build/CMakeCache.txt)
+if [ -n "$lv2_bundle" ] && [ -f "$lv2_bundle/manifest.ttl" ]; then
+  lv2_name=$(basename "$lv2_bundle")
+  echo "== install $lv2_name into $HOME/.lv2"
+  mkdir -p "$HOME/.lv2"
+  rm -rf "$HOME/.lv2/.$lv2_name.new"
+  cp -R "$lv2_bundle" "$HOME/.lv2/.$lv2_name.new"
+  rm -rf "${HOME:?}/.lv2/$lv2_name"
+  mv "$HOME/.lv2/.$lv2_name.new" "$HOME/.lv2/$lv2_name"
+fi
 
 render=build/tools/render/ferrowind-render
 measure=build/tools/demo/ferrowind-measure
