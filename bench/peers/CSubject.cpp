@@ -121,6 +121,8 @@ public:
 		return lines;
 	}
 
+	void loadBundle (const std::string& folder) { m_World.loadBundle (folder); }
+
 	CLv2Plugin* add (const char* uri, int block, std::string& error)
 	{
 		auto plugin = CLv2Plugin::create (m_World, uri, kSampleRate, block, error);
@@ -262,6 +264,25 @@ std::unique_ptr<CSubject> makeOurs (int channels, int block, const std::string& 
 	return std::make_unique<COurs> (std::move (module), std::move (plug), channels);
 }
 
+// Our LV2 bundle in the peers' host: the same block loop, port buffers and copies as theirs.
+std::unique_ptr<CSubject> makeOursLv2 (int block, std::string& error)
+{
+	auto chain = std::make_unique<CLv2Chain> (2, block);
+	chain->loadBundle (FERROWIND_LV2_BUNDLE_PATH);
+	CLv2Plugin* amp = chain->add (FERROWIND_LV2_URI, block, error);
+	if (!amp)
+		return nullptr;
+	const bool wired =
+	    amp->connectAudio ("in_l", chain->in (0)) && amp->connectAudio ("in_r", chain->in (1)) &&
+	    amp->connectAudio ("out_l", chain->out (0)) && amp->connectAudio ("out_r", chain->out (1));
+	if (!wired)
+	{
+		error = "our LV2 ports are not what this benchmark expects";
+		return nullptr;
+	}
+	return chain->activate (error) ? std::move (chain) : nullptr;
+}
+
 std::unique_ptr<CSubject> makeGuitarixStereo (int block, std::string& error)
 {
 	auto chain = std::make_unique<CLv2Chain> (2, block);
@@ -359,8 +380,8 @@ std::string CSubject::verify (const StereoSignal& in, const StereoSignal& out) c
 
 const std::vector<std::string>& subjectNames ()
 {
-	static const std::vector<std::string> names {"ferrowind", "ferrowind-mono", "gx-stereo",
-	                                             "gx-mono", "zeroconvolv"};
+	static const std::vector<std::string> names {"ferrowind", "ferrowind-mono", "ferrowind-lv2",
+	                                             "gx-stereo", "gx-mono",        "zeroconvolv"};
 	return names;
 }
 
@@ -372,6 +393,8 @@ std::unique_ptr<CSubject> makeSubject (const std::string& name, int block,
 		return makeOurs (2, block, bundle, error);
 	if (name == "ferrowind-mono")
 		return makeOurs (1, block, bundle, error);
+	if (name == "ferrowind-lv2")
+		return makeOursLv2 (block, error);
 	if (name == "gx-stereo")
 		return makeGuitarixStereo (block, error);
 	if (name == "gx-mono")
