@@ -98,15 +98,22 @@ bool EffectBridge::init (IPluginFactory* factory, const TUID classId, int32_t fi
 
 // Values
 
-void EffectBridge::setValue (int32_t index, ParamValue value)
+bool EffectBridge::store (int32_t index, ParamValue& value)
 {
 	if (index < 0 || index >= m_nParams || std::isnan (value) ||
 	    (m_Table[index].flags & ParameterInfo::kIsReadOnly))
-		return;
+		return false;
 	value = std::clamp (value, 0.0, 1.0);
 	m_pValues[index].store (value, std::memory_order_relaxed);
 	m_pToProcessor[index].store (true, std::memory_order_release);
 	m_bAnyToProcessor.store (true, std::memory_order_release);
+	return true;
+}
+
+void EffectBridge::setValue (int32_t index, ParamValue value)
+{
+	if (!store (index, value))
+		return;
 	// The controller is the main thread's; from any other thread the value waits.
 	if (onMainThread ())
 		m_pController->setParamNormalized (m_Table[index].id, value);
@@ -115,6 +122,14 @@ void EffectBridge::setValue (int32_t index, ParamValue value)
 		m_pToController[index].store (true, std::memory_order_release);
 		m_bAnyToController.store (true, std::memory_order_release);
 	}
+}
+
+void EffectBridge::setValueFromAudio (int32_t index, ParamValue value)
+{
+	if (!store (index, value))
+		return;
+	m_pToController[index].store (true, std::memory_order_release);
+	m_bAnyToController.store (true, std::memory_order_release);
 }
 
 void EffectBridge::takeChanges (IParameterChanges& changes)

@@ -51,6 +51,8 @@ public:
 	// Values, normalized. `setValue` from any thread: the processor hears of it with the next
 	// block, the controller at once on the main thread or with the next `syncController`.
 	void setValue (int32_t index, ParamValue value);
+	// The audio thread's: never the controller, whichever thread the host runs audio on.
+	void setValueFromAudio (int32_t index, ParamValue value);
 	ParamValue value (int32_t index) const
 	{
 		return m_pValues[index].load (std::memory_order_relaxed);
@@ -104,6 +106,7 @@ private:
 	bool init (Steinberg::IPluginFactory* factory, const Steinberg::TUID classId,
 	           int32_t firstPort);
 	bool loadInto (const void* data, size_t size);
+	bool store (int32_t index, ParamValue& value);
 	void takeOutput ();
 
 	IHostHooks* m_pHooks;

@@ -87,13 +87,19 @@ void Lv2Plugin::connect (uint32_t port, void* data)
 		m_Ports[port] = static_cast<float*> (data);
 }
 
+// The instantiation class's calls are the controller's turn to hear what `run` took.
 void Lv2Plugin::activate ()
 {
+	m_pBridge->syncController ();
 	m_pBridge->setup (m_dSampleRate, m_nMaxBlock, 2, kRealtime);
 	m_pBridge->setActive (true);
 }
 
-void Lv2Plugin::deactivate () { m_pBridge->setActive (false); }
+void Lv2Plugin::deactivate ()
+{
+	m_pBridge->setActive (false);
+	m_pBridge->syncController ();
+}
 
 void Lv2Plugin::takeControls ()
 {
@@ -109,7 +115,8 @@ void Lv2Plugin::takeControls ()
 		if (!p.isInput () || *data == currentPortValue (index))
 			continue;
 		const double plain = portValue (p, *data);
-		m_pBridge->setValue (index, m_pBridge->controller ()->plainParamToNormalized (p.id, plain));
+		m_pBridge->setValueFromAudio (
+		    index, m_pBridge->controller ()->plainParamToNormalized (p.id, plain));
 	}
 }
 
@@ -161,6 +168,7 @@ LV2_State_Status Lv2Plugin::restore (LV2_State_Retrieve_Function retrieve, LV2_S
 	const void* data = retrieve (handle, m_uStateKey, &size, &type, &flags);
 	if (!data)
 		return LV2_STATE_ERR_NO_PROPERTY;
+	m_pBridge->syncController ();
 	if (type != m_uChunkType)
 		return LV2_STATE_ERR_BAD_TYPE;
 	if (!m_pBridge->loadState (data, size))
