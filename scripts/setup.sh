@@ -14,7 +14,6 @@ packages=(
   xvfb xdotool x11-apps imagemagick
   fonts-urw-base35 fonts-dejavu-core
   lv2-dev liblilv-dev lilv-utils sordi libsuil-dev jalv jackd2
-  ardour
 )
 for arg in "$@"; do
   case $arg in

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Ardour 7 headless on its dummy back end: a session inserts the plug-in by URI, sets two
 # controls and records the back end's sine input; ardour7-export renders it through the plug-in;
-# the session reopens with the same settings and renders the same file again.
+# the session reopens with the same settings and renders the same file again. Each Ardour step
+# has two minutes: on a loaded machine the exporter has been seen to hang.
 #   ardour-session.sh <folder holding the bundle> <plug-in URI>
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,10 +11,10 @@ uri=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-ardour7-lua "$here/ardour-create.lua" "$work/session" "$uri" 2>&1 | grep -F "ardour-create: ok"
-ardour7-export -b float -o "$work/first.wav" "$work/session" fw >/dev/null 2>&1
-ardour7-lua "$here/ardour-reopen.lua" "$work/session" 2>&1 | grep -E "^Gain=|ardour-reopen: ok"
-ardour7-export -b float -o "$work/again.wav" "$work/session" fw >/dev/null 2>&1
+timeout 120 ardour7-lua "$here/ardour-create.lua" "$work/session" "$uri" 2>&1 | grep -F "ardour-create: ok"
+timeout 120 ardour7-export -b float -o "$work/first.wav" "$work/session" fw >/dev/null 2>&1
+timeout 120 ardour7-lua "$here/ardour-reopen.lua" "$work/session" 2>&1 | grep -E "^Gain=|ardour-reopen: ok"
+timeout 120 ardour7-export -b float -o "$work/again.wav" "$work/session" fw >/dev/null 2>&1
 
 python3 - "$work/first.wav" "$work/again.wav" "$work"/session/interchange/*/audiofiles/*.wav <<'PY'
 import struct, sys, math
