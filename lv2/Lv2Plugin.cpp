@@ -133,7 +133,7 @@ void Lv2Plugin::writeOutputs ()
 void Lv2Plugin::run (uint32_t frames)
 {
 	takeControls ();
-	if (!m_pBridge->active ())
+	if (!m_pBridge->active () || !m_Ports[kOutputLeft] || !m_Ports[kOutputRight])
 		return;
 	for (uint32_t done = 0; done < frames;)
 	{
@@ -142,8 +142,6 @@ void Lv2Plugin::run (uint32_t frames)
 		const float* right = m_Ports[kInputRight] ? m_Ports[kInputRight] + done : left;
 		const float* in[2] = {left, right};
 		float* out[2] = {m_Ports[kOutputLeft] + done, m_Ports[kOutputRight] + done};
-		if (!m_Ports[kOutputLeft] || !m_Ports[kOutputRight])
-			return;
 		m_pBridge->process (in, out, static_cast<int32_t> (n));
 		done += n;
 	}
