@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # From a fresh clone to hearing the amp: installs what is missing, builds, installs the plug-in
 # into ~/.vst3 (linked into ~/.vst and ~/.lxvst for VST 2 hosts) with its factory presets as
-# files (~/.vst3/presets/), and renders the demo DI recordings through a handful of factory
-# presets into out/, printing each file with its peak and loudness.
+# files (~/.vst3/presets/) and ~/.lv2, and renders the demo DI recordings through a handful of
+# factory presets into out/, printing each file with its peak and loudness.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,6 +38,18 @@ presets="$plugins/presets/$(sed -n 's/^FERROWIND_PRESETS_SUBFOLDER:INTERNAL=//p'
 echo "== install the factory presets into $presets"
 mkdir -p "$presets"
 cp build/presets/*.vstpreset "$presets/"
+
+# The LV2 bundle into ~/.lv2, the same way: whole or not at all.
+lv2_bundle=$(sed -n 's/^FERROWIND_LV2_BUNDLE:INTERNAL=//p' build/CMakeCache.txt)
+if [ -n "$lv2_bundle" ] && [ -f "$lv2_bundle/manifest.ttl" ]; then
+  lv2_name=$(basename "$lv2_bundle")
+  echo "== install $lv2_name into $HOME/.lv2"
+  mkdir -p "$HOME/.lv2"
+  rm -rf "$HOME/.lv2/.$lv2_name.new"
+  cp -R "$lv2_bundle" "$HOME/.lv2/.$lv2_name.new"
+  rm -rf "${HOME:?}/.lv2/$lv2_name"
+  mv "$HOME/.lv2/.$lv2_name.new" "$HOME/.lv2/$lv2_name"
+fi
 
 render=build/tools/render/ferrowind-render
 measure=build/tools/demo/ferrowind-measure

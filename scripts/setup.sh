@@ -14,6 +14,7 @@ packages=(
   clang libclang-rt-14-dev clang-format-14
   xvfb xdotool x11-apps imagemagick
   fonts-urw-base35 fonts-dejavu-core
+  lv2-dev liblilv-dev lilv-utils sordi libsuil-dev jalv jackd2
 )
 for arg in "$@"; do
   case $arg in

@@ -81,6 +81,13 @@ const LilvPlugin* CLv2World::findPlugin (const std::string& uri) const
 	return plugin;
 }
 
+void CLv2World::loadBundle (const std::string& folder)
+{
+	LilvNode* node = lilv_new_file_uri (m_pWorld, nullptr, (folder + "/").c_str ());
+	lilv_world_load_bundle (m_pWorld, node);
+	lilv_node_free (node);
+}
+
 LV2_URID CLv2World::map (const char* uri)
 {
 	const auto found = m_Ids.find (uri);

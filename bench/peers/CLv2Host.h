@@ -29,6 +29,8 @@ public:
 	CLv2World& operator= (const CLv2World&) = delete;
 
 	const LilvPlugin* findPlugin (const std::string& uri) const;
+	// A bundle that is on no LV2 path (a build folder's), with its presets.
+	void loadBundle (const std::string& folder);
 	LV2_URID map (const char* uri);
 
 	LilvWorld* world () const { return m_pWorld; }

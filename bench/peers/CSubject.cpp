@@ -141,6 +141,8 @@ public:
 		return lines;
 	}
 
+	void loadBundle (const std::string& folder) { m_World.loadBundle (folder); }
+
 	CLv2Plugin* add (const char* uri, double rate, int block, std::string& error)
 	{
 		auto plugin = CLv2Plugin::create (m_World, uri, rate, block, error);
@@ -308,6 +310,25 @@ std::unique_ptr<CSubject> makeOurs (int channels, const std::string& quality, do
 	return ours;
 }
 
+// Our LV2 bundle in the peers' host: the same block loop, port buffers and copies as theirs.
+std::unique_ptr<CSubject> makeOursLv2 (double rate, int block, std::string& error)
+{
+	auto chain = std::make_unique<CLv2Chain> (2, block);
+	chain->loadBundle (FERROWIND_LV2_BUNDLE_PATH);
+	CLv2Plugin* amp = chain->add (FERROWIND_LV2_URI, rate, block, error);
+	if (!amp)
+		return nullptr;
+	const bool wired =
+	    amp->connectAudio ("in_l", chain->in (0)) && amp->connectAudio ("in_r", chain->in (1)) &&
+	    amp->connectAudio ("out_l", chain->out (0)) && amp->connectAudio ("out_r", chain->out (1));
+	if (!wired)
+	{
+		error = "our LV2 ports are not what this benchmark expects";
+		return nullptr;
+	}
+	return chain->activate (error) ? std::move (chain) : nullptr;
+}
+
 std::unique_ptr<CSubject> makeGuitarixStereo (double rate, int block, std::string& error)
 {
 	auto chain = std::make_unique<CLv2Chain> (2, block);
@@ -431,8 +452,9 @@ const OurSubject kOurSubjects[] = {
 const std::vector<std::string>& subjectNames ()
 {
 	static const std::vector<std::string> names {
-	    "ferrowind", "ferrowind-mono", "ferrowind-spec",    "ferrowind-spec-mono",   "gx-stereo",
-	    "gx-mono",   "zeroconvolv",    "ferrowind-default", "ferrowind-default-mono"};
+	    "ferrowind",     "ferrowind-mono", "ferrowind-spec",    "ferrowind-spec-mono",
+	    "ferrowind-lv2", "gx-stereo",      "gx-mono",           "zeroconvolv",
+	    "ferrowind-default", "ferrowind-default-mono"};
 	return names;
 }
 
@@ -451,6 +473,8 @@ std::unique_ptr<CSubject> makeSubject (const std::string& name, double rate, int
 	for (const auto& ours : kOurSubjects)
 		if (name == ours.name)
 			return makeOurs (ours.channels, ours.quality, rate, block, bundle, scratch, error);
+	if (name == "ferrowind-lv2")
+		return makeOursLv2 (rate, block, error);
 	if (name == "gx-stereo")
 		return makeGuitarixStereo (rate, block, error);
 	if (name == "gx-mono")
