@@ -8,6 +8,7 @@
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <xmmintrin.h>
 
@@ -608,6 +609,10 @@ void Processor::applyPendingCommands ()
 		m_pPendingSet[slot] = false;
 		applyEngineCommand (m_pPending[slot]);
 		refreshShadow (slot);
+		// The engine no longer holds the host's last value: the next automation point of this
+		// control applies even if it repeats that value.
+		if (m_pHostValue && slot < m_uControlCount)
+			m_pHostValue[slot] = std::numeric_limits<double>::quiet_NaN ();
 	}
 }
 

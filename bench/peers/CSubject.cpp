@@ -451,10 +451,11 @@ const OurSubject kOurSubjects[] = {
 
 const std::vector<std::string>& subjectNames ()
 {
-	static const std::vector<std::string> names {
-	    "ferrowind",     "ferrowind-mono", "ferrowind-spec",    "ferrowind-spec-mono",
-	    "ferrowind-lv2", "gx-stereo",      "gx-mono",           "zeroconvolv",
-	    "ferrowind-default", "ferrowind-default-mono"};
+	static const std::vector<std::string> names {"ferrowind",         "ferrowind-mono",
+	                                             "ferrowind-spec",    "ferrowind-spec-mono",
+	                                             "ferrowind-lv2",     "gx-stereo",
+	                                             "gx-mono",           "zeroconvolv",
+	                                             "ferrowind-default", "ferrowind-default-mono"};
 	return names;
 }
 

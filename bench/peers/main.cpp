@@ -493,13 +493,17 @@ void printTables (const Options& options,
 		}
 
 	// Ours over each peer: above 1 we are slower.
-	const std::pair<const char*, const char*> pairs[] = {
-	    {"ferrowind", "gx-stereo"},           {"ferrowind", "gx-mono"},
-	    {"ferrowind", "zeroconvolv"},         {"ferrowind-mono", "gx-mono"},
-	    {"ferrowind-spec", "gx-stereo"},      {"ferrowind-spec-mono", "gx-mono"},
-	    {"ferrowind", "ferrowind-spec"},      {"ferrowind-default", "gx-stereo"},
-	    {"ferrowind-default-mono", "gx-mono"}, {"ferrowind-lv2", "gx-stereo"},
-	    {"ferrowind-lv2", "ferrowind"}};
+	const std::pair<const char*, const char*> pairs[] = {{"ferrowind", "gx-stereo"},
+	                                                     {"ferrowind", "gx-mono"},
+	                                                     {"ferrowind", "zeroconvolv"},
+	                                                     {"ferrowind-mono", "gx-mono"},
+	                                                     {"ferrowind-spec", "gx-stereo"},
+	                                                     {"ferrowind-spec-mono", "gx-mono"},
+	                                                     {"ferrowind", "ferrowind-spec"},
+	                                                     {"ferrowind-default", "gx-stereo"},
+	                                                     {"ferrowind-default-mono", "gx-mono"},
+	                                                     {"ferrowind-lv2", "gx-stereo"},
+	                                                     {"ferrowind-lv2", "ferrowind"}};
 	std::printf ("\nOurs / peer (thread CPU), min and median; above 1 we are slower:\n");
 	for (const auto& [ours, peer] : pairs)
 	{

@@ -134,34 +134,34 @@ TEST_F (AmpFixture, ActivatedAgainSoundsLikeAFreshInstance)
 	const ParamID gain = positionOf ("Gain");
 	const ParamID cab = positionOf ("Cab");
 	for (const char* quality : {"as-specified", "anti-aliased"})
-	for (const auto& c : cases)
-	{
-		chooseQuality (quality);
-		SCOPED_TRACE (std::string (quality) + ", " + std::to_string (c.before) + " then " +
-		              std::to_string (c.after));
-		std::string error;
-		plug = Host::PlugInstance::create (module->factory (), error);
-		ASSERT_TRUE (plug->start (c.before, 256, 2));
-		plug->inputChanges ().set (gain, 0.8);
-		plug->inputChanges ().set (cab, 9.0 / 11.0);
-		render ({guitarLike (8192), guitarLike (8192, c.before, 0.2)});
-		plug->stop ();
-		ASSERT_TRUE (plug->start (c.after, 256, 2));
-		const std::vector<Signal> in = {guitarLike (8192, c.after), Signal (8192, 0.0f)};
-		const auto again = render (in);
+		for (const auto& c : cases)
+		{
+			chooseQuality (quality);
+			SCOPED_TRACE (std::string (quality) + ", " + std::to_string (c.before) + " then " +
+			              std::to_string (c.after));
+			std::string error;
+			plug = Host::PlugInstance::create (module->factory (), error);
+			ASSERT_TRUE (plug->start (c.before, 256, 2));
+			plug->inputChanges ().set (gain, 0.8);
+			plug->inputChanges ().set (cab, 9.0 / 11.0);
+			render ({guitarLike (8192), guitarLike (8192, c.before, 0.2)});
+			plug->stop ();
+			ASSERT_TRUE (plug->start (c.after, 256, 2));
+			const std::vector<Signal> in = {guitarLike (8192, c.after), Signal (8192, 0.0f)};
+			const auto again = render (in);
 
-		auto fresh = Host::PlugInstance::create (module->factory (), error);
-		ASSERT_TRUE (fresh->start (c.after, 256, 2));
-		fresh->inputChanges ().set (gain, 0.8);
-		fresh->inputChanges ().set (cab, 9.0 / 11.0);
-		fresh->flushParameters ();
-		std::swap (plug, fresh);
-		const auto expected = render (in);
-		std::swap (plug, fresh);
-		EXPECT_GT (peak (expected[0]), 0.01);
-		EXPECT_EQ (again[0], expected[0]);
-		EXPECT_EQ (again[1], expected[1]);
-	}
+			auto fresh = Host::PlugInstance::create (module->factory (), error);
+			ASSERT_TRUE (fresh->start (c.after, 256, 2));
+			fresh->inputChanges ().set (gain, 0.8);
+			fresh->inputChanges ().set (cab, 9.0 / 11.0);
+			fresh->flushParameters ();
+			std::swap (plug, fresh);
+			const auto expected = render (in);
+			std::swap (plug, fresh);
+			EXPECT_GT (peak (expected[0]), 0.01);
+			EXPECT_EQ (again[0], expected[0]);
+			EXPECT_EQ (again[1], expected[1]);
+		}
 }
 
 TEST_F (AmpFixture, BypassIsTheInputDelayedByTheLatency)
