@@ -21,9 +21,14 @@ file(CREATE_LINK ../vst3/${bundle_name}/Contents/x86_64-linux/${FERROWIND_MODULE
   ${package_dir}/${FERROWIND_MODULE}.so SYMBOLIC)
 install(FILES ${package_dir}/${FERROWIND_MODULE}.so DESTINATION lib/vst)
 
-# The LV2 bundle, once the build names its folder in FERROWIND_LV2_BUNDLE.
+# The LV2 bundle, once the build names its folder in FERROWIND_LV2_BUNDLE: the binaries as
+# targets, stripped like the VST 3 one, the description and resources as they are.
 if(FERROWIND_LV2_BUNDLE)
-  install(DIRECTORY ${FERROWIND_LV2_BUNDLE} DESTINATION lib/lv2 FILE_PERMISSIONS ${readable})
+  get_filename_component(lv2_name ${FERROWIND_LV2_BUNDLE} NAME)
+  install(TARGETS ferrowind_lv2_dsp ferrowind_lv2_ui
+    LIBRARY DESTINATION lib/lv2/${lv2_name}/Contents/x86_64-linux PERMISSIONS ${readable})
+  install(DIRECTORY ${FERROWIND_LV2_BUNDLE} DESTINATION lib/lv2 FILE_PERMISSIONS ${readable}
+    PATTERN "*.so" EXCLUDE)
 endif()
 
 install(DIRECTORY ${FERROWIND_PRESETS_DIR}/

@@ -155,6 +155,15 @@ private:
 			return y1;
 		}
 	};
+	// Knob positions of a circuit on their way: the circuit is designed again along the way, so
+	// its response passes through the circuit's own responses in between.
+	struct KnobGlide
+	{
+		double now[4] = {};
+		double to[4] = {};
+		double step[4] = {};
+		int left = 0;
+	};
 	// What each channel has of its own: the way in and out of the inner rate and the cabinet.
 	struct LiveChannel
 	{
@@ -180,6 +189,9 @@ private:
 		Ramp volume;
 		Ramp cabVolume[2];
 		uint32_t vintMod = 0;
+		// The knobs of the gain network (gain) and the tone stack (treble, mids, bass, slope
+		// shift) as last designed, and where a glide takes them.
+		KnobGlide knobs[2];
 		// While it catches up: the weighted sums of its circuits' and DC blocker's inputs over
 		// the stretch before the switch, and the weights.
 		__m128d level[kCircuits + 1] = {};
@@ -228,6 +240,11 @@ private:
 	void resetLiveHistory (LiveChain& chain);
 	void designCircuits (LiveChain& chain, int glide);
 	void designCircuit (LiveChain& chain, int circuit, int glide);
+	// The knobs of the gain network (0) or the tone stack (1) as they now stand, and a glide
+	// from where the circuit is to there over that many frames.
+	void currentKnobs (int which, double* knobs) const;
+	void glideKnobs (LiveChain& chain, int which, int frames);
+	void advanceKnobs (LiveChain& chain);
 	void loadCabinet (LiveChain& chain, int fadeBlocks);
 	void loadChain (LiveChain& chain);
 	// One frame of the first kChannels channels. Without the power stage and the cabinet (the

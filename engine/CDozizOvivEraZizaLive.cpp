@@ -52,6 +52,9 @@ constexpr int kInnerRateLimit = 200000;
 // is crossfaded in this long: short enough to follow a hand, long enough to leave nothing of its
 // own in the sound.
 constexpr double kFadeSeconds = 0.01;
+// A cabinet's response is crossfaded over longer: the dry power stage and a miked cabinet are far
+// apart in the top octaves.
+constexpr double kCabinetFadeSeconds = 0.02;
 // A new chain hears this much of the input before the switch: several time constants of all but
 // its slowest parts, which are set from their input's level soon after the start instead. The
 // power stage and cabinet come in for the last stretch only.
@@ -63,12 +66,16 @@ constexpr double kDcCutoffHz = 5.0;
 // the host rate hears, whichever is more; so its delay is much the same number of samples at
 // every rate.
 constexpr double kStageBandHz = 24000.0;
-constexpr double kStageBandOfRate = 0.45;
+constexpr double kStageBandOfRate = 0.35;
 // The band the power stage's own oversampling passes, as a fraction of the inner rate: what the
 // band limits let through.
 constexpr double kPowerBand = 0.2;
 // Frames it hears per frame while it catches up: it costs that many chains for as long.
 constexpr int kCatchUpRate = 6;
+// A circuit's knob moved by more than this part of its range in one point switches chains.
+constexpr double kJumpFraction = 0.2;
+// A knob on its way has the circuit designed again every so many frames.
+constexpr int kKnobStepFrames = 16;
 // The cabinet convolver's block: its direct-form head is this long.
 constexpr int kCabinetBlock = 32;
 
@@ -151,24 +158,68 @@ void CDozizOvivEraZiza::designCircuit (LiveChain& chain, int circuit, int glide)
 		case kCathode: known = cathodeTransferFunction (kCathodeModel, m_fGuitarType, h); break;
 		case kCoupling: known = couplingTransferFunction (kCouplingModel, m_fGuitarType, h); break;
 		case kToneStack:
-			known = toneStackTransferFunction (m_fTSModel, m_fGuitarType, m_fTreble, m_fMids,
-			                                   m_fBass, m_fSlopeShift, h);
+		{
+			const double* k = chain.knobs[1].now;
+			known =
+			    toneStackTransferFunction (m_fTSModel, m_fGuitarType, k[0], k[1], k[2], k[3], h);
 			break;
+		}
 		case kGainNetwork:
-			known = gainNetworkTransferFunction (m_fGSModel, m_fGuitarType, m_fGain, h);
-			if (!known && m_fGSModel == kPlainGainNetwork && std::isfinite (m_fGain))
+		{
+			const double gain = chain.knobs[0].now[0];
+			known = gainNetworkTransferFunction (m_fGSModel, m_fGuitarType, gain, h);
+			if (!known && m_fGSModel == kPlainGainNetwork && std::isfinite (gain))
 			{
 				// "LG" is a plain gain.
-				chain.circuit[circuit].designGain (m_fGain, glide);
+				chain.circuit[circuit].designGain (gain, glide);
 				return;
 			}
 			break;
+		}
 		default: break;
 	}
 	// An unknown model keeps the response there was, as the sampled circuits do.
 	if (!known)
 		return;
 	chain.circuit[circuit].design (h, h.scale * kCircuitGain, inner, glide);
+}
+
+void CDozizOvivEraZiza::currentKnobs (int which, double* knobs) const
+{
+	if (which == 0)
+	{
+		knobs[0] = m_fGain;
+		return;
+	}
+	knobs[0] = m_fTreble;
+	knobs[1] = m_fMids;
+	knobs[2] = m_fBass;
+	knobs[3] = m_fSlopeShift;
+}
+
+void CDozizOvivEraZiza::glideKnobs (LiveChain& chain, int which, int frames)
+{
+	KnobGlide& g = chain.knobs[which];
+	currentKnobs (which, g.to);
+	g.left = std::max (frames, 1);
+	for (int i = 0; i < 4; ++i)
+		g.step[i] = (g.to[i] - g.now[i]) / g.left;
+}
+
+void CDozizOvivEraZiza::advanceKnobs (LiveChain& chain)
+{
+	// A new design every few frames, glided to within them.
+	for (int which = 0; which < 2; ++which)
+	{
+		KnobGlide& g = chain.knobs[which];
+		if (g.left == 0)
+			continue;
+		const int frames = std::min (g.left, kKnobStepFrames);
+		g.left -= frames;
+		for (int i = 0; i < 4; ++i)
+			g.now[i] = g.left == 0 ? g.to[i] : g.now[i] + frames * g.step[i];
+		designCircuit (chain, which == 0 ? kGainNetwork : kToneStack, frames * m_nFactor);
+	}
 }
 
 void CDozizOvivEraZiza::designCircuits (LiveChain& chain, int glide)
@@ -203,6 +254,13 @@ void CDozizOvivEraZiza::loadCabinet (LiveChain& chain, int fadeBlocks)
 
 void CDozizOvivEraZiza::loadChain (LiveChain& chain)
 {
+	for (int which = 0; which < 2; ++which)
+	{
+		KnobGlide& g = chain.knobs[which];
+		currentKnobs (which, g.now);
+		currentKnobs (which, g.to);
+		g.left = 0;
+	}
 	designCircuits (chain, 0);
 	loadCabinet (chain, 0);
 	chain.drive[0].jump (double (m_fPush1 * m_fOverdrive));
@@ -254,10 +312,10 @@ void CDozizOvivEraZiza::configureLive ()
 		m_pCabinetResponse = std::make_unique<double[]> (2 * std::size_t (m_nCabinetCapacity));
 	}
 
-	// Four curves, each a two-point mean at the inner rate, slope the band down by cos^4 of half
-	// the inner step, about 1 + (w / inner rate)^2 in power; (1 + c) - c z^-1 has 1 + c (1 + c) w^2
-	// at the host rate.
-	const double c = 0.5 * (std::sqrt (1.0 + 4.0 / (double (factor) * factor)) - 1.0);
+	// The curves, each a two-point mean, slope the band down by cos^2 of half their step: in
+	// power about 1 - (w / 2 R)^2 each, for three at the inner rate and the power curve at twice
+	// it 1 - 3.25 (w / 2 F)^2 at the host rate; (1 + c) - c z^-1 gives back 1 + c (1 + c) w^2.
+	const double c = 0.5 * (std::sqrt (1.0 + 4.0 * 0.8125 / (double (factor) * factor)) - 1.0);
 	m_dLift0 = 1.0 + c;
 	m_dLift1 = c;
 	m_nPreRollFrames = static_cast<int> (kPreRollSeconds * m_nSampleRate);
@@ -276,7 +334,7 @@ void CDozizOvivEraZiza::configureLive ()
 	}
 
 	const double blocks =
-	    kFadeSeconds * m_nSampleRate / m_Chain[0].channel[0].cabinet->blockLength ();
+	    kCabinetFadeSeconds * m_nSampleRate / m_Chain[0].channel[0].cabinet->blockLength ();
 	m_nFadeBlocks = std::max (2, static_cast<int> (std::lround (blocks)));
 	for (auto& chain : m_Chain)
 		resetLiveHistory (chain);
@@ -326,13 +384,33 @@ void CDozizOvivEraZiza::liveControlChanged (uint32_t uId)
 	}
 	// The chain that will be playing follows the knob.
 	LiveChain& chain = m_Chain[m_bSwitching ? 1 - m_nChain : m_nChain];
+	// A circuit's knob that jumps far in one point is another sound: the way between would be
+	// heard as a sweep.
+	if (hint == 0 && !m_bSwitching)
+	{
+		const int which = uId == kIdGain ? 0 : 1;
+		const bool circuitKnob = uId == kIdGain || uId == kIdBass || uId == kIdTreble ||
+		                         uId == kIdMids || uId == kIdSlopeShift;
+		if (circuitKnob)
+		{
+			double knobs[4];
+			currentKnobs (which, knobs);
+			const double range[4] = {1.0, 1.0, 1.0, 3.75}; // slope shift 0.25..4
+			for (int i = 0; i < (which == 0 ? 1 : 4); ++i)
+				if (std::fabs (knobs[i] - chain.knobs[which].to[i]) > kJumpFraction * range[i])
+				{
+					m_bSwitchWanted = true;
+					return;
+				}
+		}
+	}
 	switch (uId)
 	{
-		case kIdGain: designCircuit (chain, kGainNetwork, glide * m_nFactor); break;
+		case kIdGain: glideKnobs (chain, 0, glide); break;
 		case kIdBass:
 		case kIdTreble:
 		case kIdMids:
-		case kIdSlopeShift: designCircuit (chain, kToneStack, glide * m_nFactor); break;
+		case kIdSlopeShift: glideKnobs (chain, 1, glide); break;
 		case kIdCab:
 		case kIdMicrophone:
 		case kIdMicDistance:
@@ -437,6 +515,10 @@ void CDozizOvivEraZiza::beginLiveFrame ()
 	m_Crossfade.advance ();
 	for (auto& chain : m_Chain)
 	{
+		if (chain.knobs[0].left > 0 || chain.knobs[1].left > 0)
+			if ((m_nFrame % kKnobStepFrames) == 0 || chain.knobs[0].left < kKnobStepFrames ||
+			    chain.knobs[1].left < kKnobStepFrames)
+				advanceKnobs (chain);
 		for (Ramp* r : {&chain.drive[0], &chain.drive[1], &chain.drive[2], &chain.powerDrive,
 		                &chain.trim, &chain.volume, &chain.cabVolume[0], &chain.cabVolume[1]})
 			r->advance ();

@@ -168,21 +168,22 @@ TEST (ModuleEditor, RightClickChoosesTheLiveQuality)
 		const auto at = [&] (int px, int py) {
 			return pixels[size_t (py * width + px)] & 0xffffff;
 		};
-		// Two entries of 16 pixels below the pointer: the current one ("as specified", as no
-		// settings file says otherwise) highlighted, the other on the menu's dark ground.
-		EXPECT_EQ (at (x + 4, y + 2 + 8), 0xc88c28u);
-		EXPECT_EQ (at (x + 4, y + 2 + 16 + 8), 0x201e1cu);
+		// Two entries of 16 pixels below the pointer: the current one ("anti-aliased", the
+		// default, as no settings file says otherwise) highlighted, the other on the menu's dark
+		// ground.
+		EXPECT_EQ (at (x + 4, y + 2 + 8), 0x201e1cu);
+		EXPECT_EQ (at (x + 4, y + 2 + 16 + 8), 0xc88c28u);
 
 		amp.plug->handler ().clear ();
 		ASSERT_EQ (std::system (("xdotool mousemove --sync " + std::to_string (x + 20) + " " +
-		                         std::to_string (y + 2 + 16 + 8) + " click 1")
+		                         std::to_string (y + 2 + 8) + " click 1")
 		                            .c_str ()),
 		           0);
 		host.run (300);
 		std::ifstream file (std::string (folder) + "/ferrowind/settings");
 		std::string line;
 		std::getline (file, line);
-		EXPECT_EQ (line, "quality=anti-aliased");
+		EXPECT_EQ (line, "quality=as-specified");
 		bool restart = false;
 		for (int32 flags : amp.plug->handler ().restarts ())
 			restart |= (flags & kLatencyChanged) != 0;

@@ -86,6 +86,7 @@ protected:
 	void SetUp () override
 	{
 		ASSERT_TRUE (settings.valid ());
+		settings.write ("quality=as-specified\n");
 		ASSERT_NE (world.plugin (), nullptr) << "no plug-in in " FERROWIND_LV2_BUNDLE;
 	}
 

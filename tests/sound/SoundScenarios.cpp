@@ -235,9 +235,9 @@ double idealSweepDb (const SubjectFactory& make, const Settings& settings,
 	return offHarmonicDb (ideal, kRate, kF0, start + length / 2 - kLength / 2, kLength);
 }
 
-double toneDifferenceDb (const SubjectFactory& a, const SubjectFactory& b, const Settings& settings)
+double toneDifferenceDb (const SubjectFactory& a, const SubjectFactory& b, const Settings& settings,
+                         double kRate)
 {
-	constexpr double kRate = 48000;
 	const Signal in = guitarPhrase (kRate, 4.0);
 	std::vector<double> levels[2];
 	int k = 0;

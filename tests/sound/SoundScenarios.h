@@ -89,8 +89,8 @@ double idealSweepDb (const SubjectFactory& make, const Settings& settings,
                      const std::string& control, int points = 101);
 
 // The largest difference of the long-term third-octave levels (40 Hz to 10 kHz) between two
-// subjects playing the same four seconds of guitar phrase, at 48 kHz, block 256.
-double toneDifferenceDb (const SubjectFactory& a, const SubjectFactory& b,
-                         const Settings& settings);
+// subjects playing the same four seconds of guitar phrase, at `rate`, block 256.
+double toneDifferenceDb (const SubjectFactory& a, const SubjectFactory& b, const Settings& settings,
+                         double rate = 48000);
 
 } // namespace Ferrowind::Sound
