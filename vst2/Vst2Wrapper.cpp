@@ -1,6 +1,6 @@
 #include "vst2/Vst2Wrapper.h"
 
-#include "vst2/Vst2Text.h"
+#include "bridge/Text.h"
 
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 #include "pluginterfaces/vst/vstspeaker.h"
@@ -10,6 +10,9 @@
 #include <cstring>
 
 namespace Ferrowind::Vst2 {
+
+// The text helpers every format shares.
+using namespace Ferrowind::Bridge;
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;

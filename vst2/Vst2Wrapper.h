@@ -4,7 +4,7 @@
 // frame that pass the effect's requests back to the host callback.
 
 #include "vst2/Vst2Abi.h"
-#include "vst2/Vst2RunLoop.h"
+#include "bridge/RunLoop.h"
 
 #include "sdk/hosting/HostEventList.h"
 #include "sdk/hosting/HostParameterChanges.h"
@@ -183,7 +183,7 @@ private:
 	Steinberg::IPlugView* m_pView = nullptr;
 	ERect m_Rect {};
 #if SMTG_OS_LINUX
-	Vst2RunLoop m_RunLoop;
+	Bridge::RunLoop m_RunLoop;
 #endif
 };
 

@@ -3,7 +3,7 @@
 
 #include "vst2/Vst2Wrapper.h"
 
-#include "vst2/Vst2Text.h"
+#include "bridge/Text.h"
 
 #include "pluginterfaces/vst/vstspeaker.h"
 
@@ -12,6 +12,9 @@
 #include <cstring>
 
 namespace Ferrowind::Vst2 {
+
+// The text helpers every format shares.
+using namespace Ferrowind::Bridge;
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;

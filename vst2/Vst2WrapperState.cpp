@@ -3,7 +3,7 @@
 
 #include "vst2/Vst2Wrapper.h"
 
-#include "vst2/Vst2Text.h"
+#include "bridge/Text.h"
 
 #include "public.sdk/source/common/memorystream.h"
 
@@ -11,6 +11,9 @@
 #include <cmath>
 
 namespace Ferrowind::Vst2 {
+
+// The text helpers every format shares.
+using namespace Ferrowind::Bridge;
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
