@@ -242,7 +242,7 @@ void CDozizOvivEraZiza::loadCabinet (LiveChain& chain, int fadeBlocks)
 			convolver.setResponse (&bypass, 1, fadeBlocks);
 			continue;
 		}
-		m_pCabinet[k]->loadProgram (program, m_nSampleRate);
+		m_pCabinet[k]->loadProgram (program, CabinetBank::kLowRate);
 		m_pCabinet[k]->setComponentGains (m_fVolFB, m_fVolLR, m_fVolCF);
 		double* response = m_pCabinetResponse.get () + k * m_nCabinetCapacity;
 		const int taps =
@@ -280,8 +280,9 @@ void CDozizOvivEraZiza::configureLive ()
 	int factor = 1;
 	while (factor < CIirOversampler::kMaxFactor && 2.0 * factor * m_nSampleRate < kInnerRateLimit)
 		factor *= 2;
-	const int tableRate = m_nSampleRate < CabinetBank::kHighRateThreshold ? CabinetBank::kLowRate
-	                                                                      : CabinetBank::kHighRate;
+	// One family of cabinet tables at every rate: the low-rate one, whose 1,024 taps hold more
+	// than twice the time of the high-rate one's and with it the low end.
+	const int tableRate = CabinetBank::kLowRate;
 	if (!m_pResampler || m_pResampler->fromRate () != tableRate ||
 	    m_pResampler->toRate () != m_nSampleRate)
 		m_pResampler = std::make_unique<CResponseResampler> (tableRate, m_nSampleRate);
