@@ -74,6 +74,8 @@ constexpr double kPowerBand = 0.2;
 constexpr int kCatchUpRate = 6;
 // A circuit's knob moved by more than this part of its range in one point switches chains.
 constexpr double kJumpFraction = 0.2;
+// The delay reported for the live chain, in samples at any rate.
+constexpr int kLiveLatency = 7;
 // A knob on its way has the circuit designed again every so many frames.
 constexpr int kKnobStepFrames = 16;
 // The cabinet convolver's block: its direct-form head is this long.
@@ -107,14 +109,12 @@ void CDozizOvivEraZiza::Ramp::advance ()
 
 int CDozizOvivEraZiza::liveLatency () const
 {
-	// At low frequencies: the half-bands' delay, the power stage's at its own rate, half a
-	// sample of its rate for each of the four anti-aliased curves, and the three band limits' (a
-	// fourth-order Butterworth low-pass delays by 2.613 / its corner in rad/s).
-	const LiveChannel& ch = m_Chain[0].channel[0];
-	const double curves = (1.5 + 0.25) / m_nFactor;
-	const double bands = 3.0 * 2.613 / (2.0 * std::numbers::pi * stageBandHz ()) * m_nSampleRate;
-	return static_cast<int> (std::lround (ch.oversampler->delay () +
-	                                      ch.powerRate->delay () / m_nFactor + curves + bands));
+	// At low frequencies the chain delays by the half-bands', the power stage's half-bands' and
+	// the three band limits' delay and half a sample of its rate for each of the four
+	// anti-aliased curves: 6.4 to 7.9 samples from 44.1 to 192 kHz (measured: tests/sound). One
+	// figure at every rate and with either "Cab Sw", within a sample and a half of all of them,
+	// keeps hosts from restarting the effect for a new rate or a preset.
+	return kLiveLatency;
 }
 
 double CDozizOvivEraZiza::stageBandHz () const

@@ -61,6 +61,10 @@ FUnknown* Processor::createInstance (void*)
 void Processor::createEngine (bool copyQueueOptions)
 {
 	m_pPlugIn.reset (m_pEngineFactory ());
+	// The quality the user chose, from the start: the latency a host reads before it sets
+	// processing up is then already the one it will play with.
+	m_eLiveQuality = readLiveQuality ();
+	m_pPlugIn->m_nOptions[kOptionQuality] = m_eLiveQuality;
 	m_pPlugIn->setUp ();
 	m_bHasAuxInput = m_pPlugIn->m_nOptions[kOptionAuxInput] != 0;
 	if (copyQueueOptions)
