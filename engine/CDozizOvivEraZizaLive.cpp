@@ -459,9 +459,9 @@ void CDozizOvivEraZiza::startSwitch ()
 	m_nCatchStart = m_nCatchNext = m_nFrame - m_nPreRollFrames;
 	// The levels are taken soon after the start, once the fast parts have settled.
 	m_nLevelEnd = m_nCatchStart + m_nLevelSkip + m_nLevelFrames;
+	// Its cabinets have heard nothing: a new response is transformed a few partitions a block,
+	// ahead of the input that reaches them, rather than all at once here.
 	loadChain (next);
-	for (auto& channel : next.channel)
-		channel.cabinet->reset ();
 	m_bCabinetStale = false;
 	m_bSwitchWanted = false;
 	m_bSwitching = true;
