@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -200,15 +201,24 @@ TEST_F (UserSettings, ConcurrentWritersKeepEachOthersLines)
 			std::ifstream in (file (), std::ios::binary);
 			if (!in)
 				continue;
-			const std::string text ((std::istreambuf_iterator<char> (in)),
-			                        std::istreambuf_iterator<char> ());
+			std::string text ((std::istreambuf_iterator<char> (in)),
+			                  std::istreambuf_iterator<char> ());
+			in.close ();
+			// The other lines stay as they were written (the fixture's in text mode, so with
+			// "\r\n" on Windows).
+			text.erase (std::remove (text.begin (), text.end (), '\r'), text.end ());
 			++reads;
 			const bool whole = text == "# mine\ntheme=dark\nquality=anti-aliased\n" ||
 			                   text == "# mine\ntheme=dark\nquality=as-specified\n";
 			if (!whole && ++broken == 1)
 				bad = text;
-			// A reader that does not share deletion holds off a Windows writer while it reads.
+				// A reader that does not share deletion holds off a Windows writer while it reads:
+				// it reads as often as a busy host would, not back to back.
+#ifdef _WIN32
+			std::this_thread::sleep_for (std::chrono::milliseconds (10));
+#else
 			std::this_thread::sleep_for (std::chrono::milliseconds (1));
+#endif
 		}
 	});
 	for (auto& t : writers)
