@@ -10,12 +10,20 @@
 #include "ui/IControlListener.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include "tests/editor/support/CFontCacheRelease.h"
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 using namespace VSTGUI;
+
+#ifndef _WIN32
+// The labels draw text: the font caches go at the end, for the leak checker.
+const auto* const kFontCacheRelease = ::testing::AddGlobalTestEnvironment (new CFontCacheRelease);
+#endif
 
 namespace {
 
