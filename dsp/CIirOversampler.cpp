@@ -57,7 +57,7 @@ double CIirHalfBand::decimate (const double* in2)
 	              run (m_dCoef[1], m_nCount[1], m_dDown[1], in2[0]));
 }
 
-CIirOversampler::CIirOversampler (int factor, const IirOversamplerSpec& spec)
+CIirOversampler::CIirOversampler (int factor, const IirOversamplerBands& bands)
 : m_nFactor (std::clamp (factor, 1, kMaxFactor))
 {
 	assert ((factor & (factor - 1)) == 0);
@@ -68,9 +68,9 @@ CIirOversampler::CIirOversampler (int factor, const IirOversamplerSpec& spec)
 		// At 2^(i + 1) times the base rate the passband is passband / 2^(i + 1) of it, and the
 		// stopband must start where the band's images (up) or what folds onto the band (down)
 		// begin, at 2^i - passband of the base rate.
-		const double transition = 0.5 - spec.passband / double (1 << i);
-		m_up[i].setDesign (designHalfBandFor (transition, spec.upAttenuationDb));
-		m_down[i].setDesign (designHalfBandFor (transition, spec.downAttenuationDb));
+		const double transition = 0.5 - bands.passband / double (1 << i);
+		m_up[i].setDesign (designHalfBandFor (transition, bands.upAttenuationDb));
+		m_down[i].setDesign (designHalfBandFor (transition, bands.downAttenuationDb));
 		const double scale = 1.0 / double (2 << i);
 		m_dDelay += (m_up[i].design ().delay () + m_down[i].design ().delay () - 1.0) * scale;
 	}

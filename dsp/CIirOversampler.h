@@ -44,7 +44,7 @@ private:
 // least rejection of images on the way up and of what would fold into that band on the way down.
 // A curve driven hard mixes the images it is given back into the band: at 70 dB up, a 5 kHz
 // tone into a valve curve leaves folding 10 to 25 dB above what 100 dB leaves.
-struct IirOversamplerSpec
+struct IirOversamplerBands
 {
 	double passband = 0.4;
 	double upAttenuationDb = 100.0;
@@ -63,7 +63,7 @@ public:
 	static constexpr int kMaxFactor = 16;
 	static constexpr int kMaxStages = 4;
 
-	explicit CIirOversampler (int factor, const IirOversamplerSpec& spec = {});
+	explicit CIirOversampler (int factor, const IirOversamplerBands& bands = {});
 
 	int factor () const { return m_nFactor; }
 	double delay () const { return m_dDelay; }
@@ -78,7 +78,7 @@ public:
 	// factor () samples at the top rate in; one base-rate sample out.
 	double down (const double* top);
 	void reset ();
-	// Takes over the other's state (same factor and spec): what comes out next is what would
+	// Takes over the other's state (same factor and bands): what comes out next is what would
 	// have come out of it.
 	void copyHistory (const CIirOversampler& other);
 

@@ -297,9 +297,9 @@ void CDozizOvivEraZiza::configureLive ()
 			{
 				channel.oversampler = std::make_unique<CIirOversampler> (factor);
 				// What reaches the power stage is band-limited by then: a wide transition does.
-				IirOversamplerSpec spec;
-				spec.passband = kPowerBand;
-				channel.powerRate = std::make_unique<CIirOversampler> (2, spec);
+				IirOversamplerBands bands;
+				bands.passband = kPowerBand;
+				channel.powerRate = std::make_unique<CIirOversampler> (2, bands);
 				channel.cabinet = std::make_unique<CLiveConvolver> (
 				    std::max (cabinetTaps, CabinetBank::kTableLength), kCabinetBlock);
 			}

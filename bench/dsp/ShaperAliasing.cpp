@@ -156,16 +156,16 @@ struct Stage
 	bool adaa;
 	Plain plain;
 	CAntiderivativeShaper smooth;
-	Stage (int factor, bool antiderivative, const Curve& c, const IirOversamplerSpec& spec)
-	: os (make (factor, spec)), adaa (antiderivative)
+	Stage (int factor, bool antiderivative, const Curve& c, const IirOversamplerBands& bands)
+	: os (make (factor, bands)), adaa (antiderivative)
 	{
 		plain.bind (c.table, c.points);
 		smooth.bind (c.table, c.points);
 	}
-	static Oversampler make (int factor, const IirOversamplerSpec& spec)
+	static Oversampler make (int factor, const IirOversamplerBands& bands)
 	{
 		if constexpr (std::is_same_v<Oversampler, CIirOversampler>)
-			return CIirOversampler (factor, spec);
+			return CIirOversampler (factor, bands);
 		else
 			return COversampler (factor);
 	}
@@ -204,7 +204,7 @@ struct Result
 
 template <class Oversampler>
 Result runTemplate (const Config& cfg, const std::vector<const Curve*>& chain, double rate,
-                    double hz, const std::vector<int>& drives, const IirOversamplerSpec& spec)
+                    double hz, const std::vector<int>& drives, const IirOversamplerBands& bands)
 {
 	Result r;
 	int cycles = static_cast<int> (std::lround (hz * kN / rate));
@@ -219,7 +219,7 @@ Result runTemplate (const Config& cfg, const std::vector<const Curve*>& chain, d
 		std::vector<std::unique_ptr<Stage<Oversampler>>> stages;
 		for (const Curve* c : chain)
 			stages.push_back (
-			    std::make_unique<Stage<Oversampler>> (cfg.factor, cfg.adaa, *c, spec));
+			    std::make_unique<Stage<Oversampler>> (cfg.factor, cfg.adaa, *c, bands));
 		std::vector<double> lp (chain.size (), 0.0);
 		std::vector<double> out (kN);
 		const double amplitude = std::pow (10.0, -12.0 / 20) * drive;
@@ -275,7 +275,7 @@ std::vector<int> parseList (const char* s)
 int main (int argc, char** argv)
 {
 	_mm_setcsr (_mm_getcsr () | 0x8040); // flush to zero, denormals are zero: as on the audio path
-	IirOversamplerSpec spec;
+	IirOversamplerBands bands;
 	std::vector<int> drives {1, 2, 3, 4, 5, 6, 7, 8};
 	std::vector<int> factors {1, 2, 4, 8};
 	bool series = false;
@@ -285,11 +285,11 @@ int main (int argc, char** argv)
 		const std::string a = argv[i];
 		const char* v = i + 1 < argc ? argv[i + 1] : "";
 		if (a == "--passband")
-			spec.passband = std::atof (v), ++i;
+			bands.passband = std::atof (v), ++i;
 		else if (a == "--up")
-			spec.upAttenuationDb = std::atof (v), ++i;
+			bands.upAttenuationDb = std::atof (v), ++i;
 		else if (a == "--down")
-			spec.downAttenuationDb = std::atof (v), ++i;
+			bands.downAttenuationDb = std::atof (v), ++i;
 		else if (a == "--drives")
 			drives = parseList (v), ++i;
 		else if (a == "--factors")
@@ -304,13 +304,13 @@ int main (int argc, char** argv)
 			return 2;
 		}
 	}
-	std::printf ("IIR spec: passband %.3f of the rate, up %.0f dB, down %.0f dB\n", spec.passband,
-	             spec.upAttenuationDb, spec.downAttenuationDb);
+	std::printf ("IIR bands: passband %.3f of the rate, up %.0f dB, down %.0f dB\n", bands.passband,
+	             bands.upAttenuationDb, bands.downAttenuationDb);
 	for (int f : factors)
 	{
 		if (f < 2)
 			continue;
-		CIirOversampler os (f, spec);
+		CIirOversampler os (f, bands);
 		std::printf ("  %2dx: delay %.3f base samples;", f, os.delay ());
 		for (int i = 0; i < os.stages (); ++i)
 			std::printf (" stage %d up %d coef %.0f dB, down %d coef %.0f dB;", i,
@@ -354,8 +354,8 @@ int main (int argc, char** argv)
 				for (double hz : tones)
 				{
 					const Result r =
-					    cfg.iir ? runTemplate<CIirOversampler> (cfg, chain, rate, hz, drives, spec)
-					            : runTemplate<COversampler> (cfg, chain, rate, hz, drives, spec);
+					    cfg.iir ? runTemplate<CIirOversampler> (cfg, chain, rate, hz, drives, bands)
+					            : runTemplate<COversampler> (cfg, chain, rate, hz, drives, bands);
 					std::printf (" %5.0f/%5.0f ", r.worst.full, r.worst.audible);
 					std::fflush (stdout);
 					delay = r.delay;
