@@ -59,6 +59,23 @@ public:
 		return y;
 	}
 
+	// processPair over n samples in place: the same arithmetic, with the terms held in registers.
+	void processPairs (__m128d* x, int n)
+	{
+		switch (m_nGlide > 0 ? -1 : m_nTerms)
+		{
+			case 0: runTerms<0> (x, n); return;
+			case 1: runTerms<1> (x, n); return;
+			case 2: runTerms<2> (x, n); return;
+			case 3: runTerms<3> (x, n); return;
+			case 4: runTerms<4> (x, n); return;
+			default:
+				for (int i = 0; i < n; ++i)
+					x[i] = processPair (x[i]);
+				return;
+		}
+	}
+
 	// For a filter started from silence `samples` ago on an input whose level (per lane) was u
 	// then: the terms slower than `rate` (rad/s) lose what is left of their start from silence
 	// instead of the state they would have held, so they need not wait to settle.
@@ -89,6 +106,34 @@ private:
 		double direct;
 	};
 	void glideStep ();
+	template <int kTerms>
+	void runTerms (__m128d* x, int n)
+	{
+		const __m128d half = _mm_set1_pd (m_dHalfStep);
+		const __m128d direct = _mm_set1_pd (m_dDirect);
+		__m128d s[kTerms + 1], inverse[kTerms + 1], pole[kTerms + 1], weight[kTerms + 1];
+		for (int t = 0; t < kTerms; ++t)
+		{
+			s[t] = m_vState[t];
+			inverse[t] = _mm_set1_pd (m_Terms[t].inverse);
+			pole[t] = _mm_set1_pd (m_Terms[t].pole);
+			weight[t] = _mm_set1_pd (m_Terms[t].weight);
+		}
+		for (int i = 0; i < n; ++i)
+		{
+			const __m128d hx = _mm_mul_pd (half, x[i]);
+			__m128d y = _mm_mul_pd (direct, x[i]);
+			for (int t = 0; t < kTerms; ++t)
+			{
+				const __m128d v = _mm_mul_pd (_mm_add_pd (s[t], hx), inverse[t]);
+				s[t] = _mm_add_pd (v, _mm_add_pd (_mm_mul_pd (pole[t], v), hx));
+				y = _mm_add_pd (y, _mm_mul_pd (weight[t], v));
+			}
+			x[i] = y;
+		}
+		for (int t = 0; t < kTerms; ++t)
+			m_vState[t] = s[t];
+	}
 	void install (const Target& target, int terms);
 
 	Term m_Terms[kMaxTerms];

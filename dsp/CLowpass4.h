@@ -50,6 +50,42 @@ public:
 		return x;
 	}
 
+	// processPair over n samples in place, the states held in registers.
+	void processPairs (__m128d* x, int n)
+	{
+		const __m128d g = _mm_set1_pd (m_dG);
+		__m128d v1[2], v2[2], gk[2], d[2];
+		for (int j = 0; j < 2; ++j)
+		{
+			v1[j] = m_Sections[j].v1;
+			v2[j] = m_Sections[j].v2;
+			gk[j] = _mm_set1_pd (m_dG + m_Sections[j].k);
+			d[j] = _mm_set1_pd (m_Sections[j].d);
+		}
+		for (int i = 0; i < n; ++i)
+		{
+			__m128d u = x[i];
+			for (int j = 0; j < 2; ++j)
+			{
+				const __m128d hp = _mm_mul_pd (
+				    _mm_sub_pd (_mm_sub_pd (u, _mm_mul_pd (gk[j], v1[j])), v2[j]), d[j]);
+				const __m128d ghp = _mm_mul_pd (g, hp);
+				const __m128d bp = _mm_add_pd (ghp, v1[j]);
+				v1[j] = _mm_add_pd (ghp, bp);
+				const __m128d gbp = _mm_mul_pd (g, bp);
+				const __m128d lp = _mm_add_pd (gbp, v2[j]);
+				v2[j] = _mm_add_pd (gbp, lp);
+				u = lp;
+			}
+			x[i] = u;
+		}
+		for (int j = 0; j < 2; ++j)
+		{
+			m_Sections[j].v1 = v1[j];
+			m_Sections[j].v2 = v2[j];
+		}
+	}
+
 private:
 	struct Section
 	{

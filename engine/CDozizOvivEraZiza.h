@@ -14,7 +14,7 @@ class CCircuitFir;
 class CDcBlocker;
 class CPowerShaper;
 class CTubeShaper;
-class CIirOversampler;
+class CIirOversamplerPair;
 class CLiveConvolver;
 class CResponseResampler;
 } // namespace Ferrowind::Dsp
@@ -164,19 +164,20 @@ private:
 		double step[4] = {};
 		int left = 0;
 	};
-	// What each channel has of its own: the way in and out of the inner rate and the cabinet.
+	// What each channel has of its own: the cabinet.
 	struct LiveChannel
 	{
-		std::unique_ptr<Dsp::CIirOversampler> oversampler;
 		std::unique_ptr<Dsp::CLiveConvolver> cabinet;
-		// The power stage, driven hardest, runs at twice the inner rate.
-		std::unique_ptr<Dsp::CIirOversampler> powerRate;
 		double lastDown = 0.0; // the last sample back at the host rate
 	};
 	// The preamp and power stage run both channels side by side, one per lane.
 	struct LiveChain
 	{
 		LiveChannel channel[2];
+		// The way in and out of the inner rate; the power stage, driven hardest, runs at twice
+		// that.
+		std::unique_ptr<Dsp::CIirOversamplerPair> oversampler;
+		std::unique_ptr<Dsp::CIirOversamplerPair> powerRate;
 		Dsp::CAnalogFilter circuit[kCircuits];
 		Dsp::CCurvePair stage[3];
 		Dsp::CCurvePair power;

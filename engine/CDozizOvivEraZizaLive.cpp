@@ -10,7 +10,7 @@
 #include "engine/AmpControlIds.h"
 
 #include "dsp/CCabConvolver.h"
-#include "dsp/CIirOversampler.h"
+#include "dsp/CIirOversamplerPair.h"
 #include "dsp/CLiveConvolver.h"
 #include "dsp/PowerCurve.h"
 #include "dsp/TubeCurves.h"
@@ -139,12 +139,10 @@ void CDozizOvivEraZiza::resetLiveHistory (LiveChain& chain)
 		channel.lastDown = 0.0;
 	chain.dcBlocker = DcBlocker {};
 	chain.dcBlocker.r = 1.0 - kDcCutoffHz * 2.0 * std::numbers::pi / inner;
+	chain.oversampler->reset ();
+	chain.powerRate->reset ();
 	for (auto& channel : chain.channel)
-	{
-		channel.oversampler->reset ();
-		channel.powerRate->reset ();
 		channel.cabinet->reset ();
-	}
 }
 
 void CDozizOvivEraZiza::designCircuit (LiveChain& chain, int circuit, int glide)
@@ -287,22 +285,22 @@ void CDozizOvivEraZiza::configureLive ()
 	    m_pResampler->toRate () != m_nSampleRate)
 		m_pResampler = std::make_unique<CResponseResampler> (tableRate, m_nSampleRate);
 	const int cabinetTaps = m_pResampler->length (CabinetBank::kTableLength);
-	const bool resize = factor != m_nFactor || !m_Chain[0].channel[0].oversampler ||
-	                    cabinetTaps > m_nCabinetCapacity;
+	const bool resize =
+	    factor != m_nFactor || !m_Chain[0].oversampler || cabinetTaps > m_nCabinetCapacity;
 	m_nFactor = factor;
 	for (auto& chain : m_Chain)
 	{
 		if (resize)
+		{
+			chain.oversampler = std::make_unique<CIirOversamplerPair> (factor);
+			// What reaches the power stage is band-limited by then: a wide transition does.
+			IirOversamplerBands bands;
+			bands.passband = kPowerBand;
+			chain.powerRate = std::make_unique<CIirOversamplerPair> (2, bands);
 			for (auto& channel : chain.channel)
-			{
-				channel.oversampler = std::make_unique<CIirOversampler> (factor);
-				// What reaches the power stage is band-limited by then: a wide transition does.
-				IirOversamplerBands bands;
-				bands.passband = kPowerBand;
-				channel.powerRate = std::make_unique<CIirOversampler> (2, bands);
 				channel.cabinet = std::make_unique<CLiveConvolver> (
 				    std::max (cabinetTaps, CabinetBank::kTableLength), kCabinetBlock);
-			}
+		}
 		for (int s = 0; s < 3; ++s)
 			chain.stage[s].bind (tubeCurve (s), kTubeCurvePoints);
 		chain.power.bind (kPowerCurve, kPowerCurvePoints);
@@ -552,75 +550,84 @@ template <int kChannels, bool kMeasure>
 void CDozizOvivEraZiza::runLiveChain (LiveChain& chain, const double* x, double* y, bool whole,
                                       double weight)
 {
+	// Stage by stage over the frame's inner samples: each part's state stays in registers and the
+	// parts' recurrences overlap, where sample by sample through the whole chain they would wait
+	// on each other.
+	const int n = m_nFactor;
 	const __m128d w = _mm_set1_pd (weight);
 	// The input level of circuit c, when measuring.
-	auto measure = [&] (int c, __m128d in) {
+	auto measure = [&] (int c, const __m128d* in) {
 		if constexpr (kMeasure)
-			chain.level[c] = _mm_add_pd (chain.level[c], _mm_mul_pd (w, in));
-		return in;
+			for (int i = 0; i < n; ++i)
+				chain.level[c] = _mm_add_pd (chain.level[c], _mm_mul_pd (w, in[i]));
+	};
+	auto shape = [n] (CCurvePair& curve, __m128d* v, __m128d drive) {
+		for (int i = 0; i < n; ++i)
+			v[i] = curve.process (_mm_mul_pd (v[i], drive));
 	};
 	if constexpr (kMeasure)
 		chain.levelWeight += weight * m_nFactor;
 	const __m128d drive1 = _mm_set1_pd (chain.drive[0].value);
 	const __m128d drive2 = _mm_set1_pd (chain.drive[1].value * (chain.vintMod != 0 ? 0.5 : 1.0));
 	const __m128d drive3 = _mm_set1_pd (chain.drive[2].value);
+	const bool vintMod = chain.vintMod != 0;
+	const double trim = chain.trim.value;
+	const __m128d* up =
+	    chain.oversampler->up (_mm_set_pd (kChannels == 2 ? x[1] * trim : 0.0, x[0] * trim));
+	alignas (16) __m128d v[CIirOversampler::kMaxFactor];
+	std::copy (up, up + n, v);
+	measure (kCathode, v);
+	chain.circuit[kCathode].processPairs (v, n);
+	shape (chain.stage[0], v, drive1);
+	chain.band[0].processPairs (v, n);
+	measure (kGainNetwork, v);
+	chain.circuit[kGainNetwork].processPairs (v, n);
+	if (!vintMod)
+	{
+		measure (kToneStack, v);
+		chain.circuit[kToneStack].processPairs (v, n);
+	}
+	// With the tone stack at the end of the preamp, half the drive into stage 2.
+	shape (chain.stage[1], v, drive2);
+	chain.band[1].processPairs (v, n);
+	measure (kCoupling, v);
+	chain.circuit[kCoupling].processPairs (v, n);
+	shape (chain.stage[2], v, drive3);
+	chain.band[2].processPairs (v, n);
+	if (vintMod)
+	{
+		measure (kToneStack, v);
+		chain.circuit[kToneStack].processPairs (v, n);
+		for (int i = 0; i < n; ++i)
+			v[i] = _mm_mul_pd (v[i], _mm_set1_pd (2.0));
+	}
+	measure (kCircuits, v);
+	for (int i = 0; i < n; ++i)
+		v[i] = chain.dcBlocker.process (v[i]);
+	if (!whole)
+	{
+		for (int k = 0; k < kChannels; ++k)
+			y[k] = 0.0;
+		return;
+	}
 	const __m128d powerDrive = _mm_set1_pd (chain.powerDrive.value);
 	const __m128d makeUp = _mm_set1_pd (1.0 / std::sqrt (chain.powerDrive.value));
-	const bool vintMod = chain.vintMod != 0;
-	const double* up[2] = {nullptr, nullptr};
-	for (int k = 0; k < kChannels; ++k)
-		up[k] = chain.channel[k].oversampler->up (x[k] * chain.trim.value);
-	CAnalogFilter& cathode = chain.circuit[kCathode];
-	CAnalogFilter& gainNetwork = chain.circuit[kGainNetwork];
-	CAnalogFilter& toneStack = chain.circuit[kToneStack];
-	CAnalogFilter& coupling = chain.circuit[kCoupling];
-	alignas (16) double top[2][CIirOversampler::kMaxFactor];
-	for (int i = 0; i < m_nFactor; ++i)
+	for (int i = 0; i < n; ++i)
 	{
-		const __m128d in = _mm_set_pd (kChannels == 2 ? up[1][i] : 0.0, up[0][i]);
-		__m128d v = chain.stage[0].process (
-		    _mm_mul_pd (cathode.processPair (measure (kCathode, in)), drive1));
-		v = gainNetwork.processPair (measure (kGainNetwork, chain.band[0].processPair (v)));
-		if (!vintMod)
-			v = toneStack.processPair (measure (kToneStack, v));
-		// With the tone stack at the end of the preamp, half the drive into stage 2.
-		v = chain.stage[1].process (_mm_mul_pd (v, drive2));
-		v = coupling.processPair (measure (kCoupling, chain.band[1].processPair (v)));
-		v = chain.band[2].processPair (chain.stage[2].process (_mm_mul_pd (v, drive3)));
-		if (vintMod)
-			v = _mm_mul_pd (toneStack.processPair (measure (kToneStack, v)), _mm_set1_pd (2.0));
-		v = chain.dcBlocker.process (measure (kCircuits, v));
-		if (!whole)
-			continue;
-		double lanes[2];
-		_mm_storeu_pd (lanes, _mm_mul_pd (v, powerDrive));
-		static constexpr double kSilent[2] = {0.0, 0.0};
-		const double* up0 = chain.channel[0].powerRate->up (lanes[0]);
-		const double* up1 = kChannels == 2 ? chain.channel[1].powerRate->up (lanes[1]) : kSilent;
-		double out[2][2];
-		for (int j = 0; j < 2; ++j)
-		{
-			_mm_storeu_pd (lanes,
-			               _mm_mul_pd (chain.power.process (_mm_set_pd (up1[j], up0[j])), makeUp));
-			out[0][j] = lanes[0];
-			out[1][j] = lanes[1];
-		}
-		for (int k = 0; k < kChannels; ++k)
-			top[k][i] = chain.channel[k].powerRate->down (out[k]);
+		const __m128d* pair = chain.powerRate->up (_mm_mul_pd (v[i], powerDrive));
+		const __m128d out[2] = {_mm_mul_pd (chain.power.process (pair[0]), makeUp),
+		                        _mm_mul_pd (chain.power.process (pair[1]), makeUp)};
+		v[i] = chain.powerRate->down (out);
 	}
+	double down[2];
+	_mm_storeu_pd (down, chain.oversampler->down (v));
 	for (int k = 0; k < kChannels; ++k)
 	{
-		if (!whole)
-		{
-			y[k] = 0.0;
-			continue;
-		}
 		LiveChannel& ch = chain.channel[k];
 		// The anti-aliased curves average over each step: a gentle slope down at the top of the
 		// band, which this lifts back.
-		const double down = ch.oversampler->down (top[k]);
-		const double lifted = m_dLift0 * down - m_dLift1 * ch.lastDown;
-		ch.lastDown = down;
+		const double lifted = m_dLift0 * down[k] - m_dLift1 * ch.lastDown;
+		ch.lastDown = down[k];
 		CLiveConvolver& cabinet = *ch.cabinet;
 		cabinet.processSample (lifted);
 		y[k] = cabinet.output () * chain.volume.value * chain.cabVolume[k].value;

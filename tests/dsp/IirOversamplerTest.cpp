@@ -3,6 +3,7 @@
 // folding, and delays low frequencies by what it reports.
 
 #include "dsp/CIirOversampler.h"
+#include "dsp/CIirOversamplerPair.h"
 #include "tests/common/CountingAllocator.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,48 @@ TEST_P (IirOversampler, AllocatesNothingOnceBuilt)
 	other.copyHistory (os);
 	os.reset ();
 	EXPECT_EQ (Ferrowind::Test::allocationCount (), before);
+}
+
+TEST_P (IirOversampler, PairGivesEachLaneTheOneChannelBits)
+{
+	// Two different channels, a curve between up and down, and a reset part way: each lane must
+	// be the one-channel cascade bit for bit, or the stereo chain would differ from the mono one.
+	const int factor = GetParam ();
+	IirOversamplerBands bands;
+	bands.passband = 0.2;
+	CIirOversamplerPair pair (factor, bands);
+	CIirOversampler left (factor, bands), right (factor, bands);
+	const auto a = sine (2000, 0.0123, 0.9);
+	const auto b = sine (2000, 0.171, 0.5);
+	for (size_t i = 0; i < a.size (); ++i)
+	{
+		if (i == 1500)
+		{
+			pair.reset ();
+			left.reset ();
+			right.reset ();
+		}
+		double one[2][CIirOversampler::kMaxFactor];
+		const double* l = left.up (a[i]);
+		const double* r = right.up (b[i]);
+		const __m128d* both = pair.up (_mm_set_pd (b[i], a[i]));
+		__m128d top[CIirOversampler::kMaxFactor];
+		for (int j = 0; j < factor; ++j)
+		{
+			double lanes[2];
+			_mm_storeu_pd (lanes, both[j]);
+			ASSERT_EQ (lanes[0], l[j]) << i << " " << j;
+			ASSERT_EQ (lanes[1], r[j]) << i << " " << j;
+			one[0][j] = std::tanh (3 * l[j]);
+			one[1][j] = std::tanh (3 * r[j]);
+			top[j] = _mm_set_pd (one[1][j], one[0][j]);
+		}
+		double lanes[2];
+		_mm_storeu_pd (lanes, pair.down (top));
+		ASSERT_EQ (lanes[0], left.down (one[0])) << i;
+		ASSERT_EQ (lanes[1], right.down (one[1])) << i;
+	}
+	EXPECT_EQ (pair.delay (), left.delay ());
 }
 
 INSTANTIATE_TEST_SUITE_P (Factors, IirOversampler, ::testing::Values (2, 4, 8, 16));

@@ -198,6 +198,65 @@ TEST (AnalogFilter, PairLanesMatchTheOneLaneFilter)
 	}
 }
 
+TEST (AnalogFilter, BlocksGiveTheBitsOfSampleBySample)
+{
+	// Circuits of one to three terms and a plain gain, each redesigned with a glide that ends
+	// inside a block: runs of 4 and of 3 samples must give what one sample at a time gives.
+	TransferFunction stack, cathode;
+	ASSERT_TRUE (toneStackTransferFunction (2, 0, 0.3, 0.6, 0.9, 1.0, stack));
+	ASSERT_TRUE (cathodeTransferFunction (2, 0, cathode));
+	// No function: a plain gain.
+	auto design = [] (CAnalogFilter& f, const TransferFunction* h, double gain, int glide) {
+		if (!h)
+		{
+			f.designGain (gain, glide);
+			return true;
+		}
+		return f.design (*h, gain, 192000, glide);
+	};
+	std::mt19937 random (5);
+	std::uniform_real_distribution<double> u (-1.0, 1.0);
+	for (const TransferFunction* h : {&stack, &cathode, static_cast<TransferFunction*> (nullptr)})
+		for (int run : {4, 3})
+		{
+			CAnalogFilter one, block;
+			for (CAnalogFilter* f : {&one, &block})
+				ASSERT_TRUE (design (*f, h, 0.8, 0));
+			__m128d x[4];
+			for (int n = 0; n < 4000; n += run)
+			{
+				if (n == 1200)
+				{
+					for (CAnalogFilter* f : {&one, &block})
+						ASSERT_TRUE (design (*f, h, 1.7, 301));
+				}
+				for (int i = 0; i < run; ++i)
+					x[i] = _mm_set_pd (u (random), u (random));
+				__m128d want[4];
+				for (int i = 0; i < run; ++i)
+					want[i] = one.processPair (x[i]);
+				block.processPairs (x, run);
+				for (int i = 0; i < run; ++i)
+					ASSERT_EQ (_mm_movemask_pd (_mm_cmpeq_pd (x[i], want[i])), 3) << n;
+			}
+		}
+	CLowpass4 one, block;
+	one.setCutoff (24000, 192000);
+	block.setCutoff (24000, 192000);
+	__m128d x[4];
+	for (int n = 0; n < 400; n += 4)
+	{
+		for (int i = 0; i < 4; ++i)
+			x[i] = _mm_set_pd (u (random), u (random));
+		__m128d want[4];
+		for (int i = 0; i < 4; ++i)
+			want[i] = one.processPair (x[i]);
+		block.processPairs (x, 4);
+		for (int i = 0; i < 4; ++i)
+			ASSERT_EQ (_mm_movemask_pd (_mm_cmpeq_pd (x[i], want[i])), 3) << n;
+	}
+}
+
 TEST (CurvePair, EachLaneIsTheOneLaneAntiderivativeCurve)
 {
 	struct Curve
