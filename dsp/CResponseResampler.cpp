@@ -67,12 +67,19 @@ double CResponseResampler::kernel (double t) const
 int CResponseResampler::process (const double* in, int count, double* out, int maxOut) const
 {
 	const int n = std::min (length (count), maxOut);
+	processRange (in, count, out, 0, n);
+	return n;
+}
+
+void CResponseResampler::processRange (const double* in, int count, double* out, int begin,
+                                       int end) const
+{
 	if (m_nFrom == m_nTo)
 	{
-		std::copy_n (in, n, out);
-		return n;
+		std::copy (in + begin, in + end, out + begin);
+		return;
 	}
-	for (int m = 0; m < n; ++m)
+	for (int m = begin; m < end; ++m)
 	{
 		const double t = m * m_dRatio;
 		const int first = std::max (0, static_cast<int> (std::ceil (t - m_dHalfWidth)));
@@ -82,7 +89,6 @@ int CResponseResampler::process (const double* in, int count, double* out, int m
 			sum += in[i] * kernel (t - i);
 		out[m] = m_dRatio * sum;
 	}
-	return n;
 }
 
 } // namespace Ferrowind::Dsp

@@ -19,6 +19,8 @@ public:
 	int length (int count) const;
 	// Writes min(length(count), maxOut) taps to out; returns how many.
 	int process (const double* in, int count, double* out, int maxOut) const;
+	// Taps [begin, end) of what process writes, the same bits: the work spread over calls.
+	void processRange (const double* in, int count, double* out, int begin, int end) const;
 
 	int fromRate () const { return m_nFrom; }
 	int toRate () const { return m_nTo; }

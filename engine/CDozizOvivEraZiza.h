@@ -236,6 +236,20 @@ private:
 	std::unique_ptr<double[]> m_pCabinetResponse;
 	int m_nCabinetCapacity = 0;
 	std::unique_ptr<Dsp::CResponseResampler> m_pResampler;
+	// A response being brought to the host rate for a chain's cabinets, channel by channel.
+	struct CabinetJob
+	{
+		LiveChain* chain = nullptr; // none
+		int channel = 0;
+		int done = -1; // taps written; -1 before the channel's source is taken
+		int taps = 0;
+		int sourceTaps = 0;
+		int fadeBlocks = 0;
+	};
+	CabinetJob m_CabinetJob;
+	std::unique_ptr<double[]> m_pCabinetSource;
+	void startCabinetJob (LiveChain& chain, int fadeBlocks);
+	void advanceCabinetJob (int taps);
 
 	void startSwitch ();
 	void resetLiveHistory (LiveChain& chain);
@@ -247,7 +261,8 @@ private:
 	void glideKnobs (LiveChain& chain, int which, int frames);
 	void advanceKnobs (LiveChain& chain);
 	void loadCabinet (LiveChain& chain, int fadeBlocks);
-	void loadChain (LiveChain& chain);
+	// Every setting as it stands; the cabinets at once or over the next frames.
+	void loadChain (LiveChain& chain, bool cabinetNow);
 	// One frame of the first kChannels channels. Without the power stage and the cabinet (the
 	// start of a catch-up), the chain gives 0.
 	template <int kChannels, bool kMeasure>

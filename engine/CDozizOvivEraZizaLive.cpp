@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace Ferrowind::Engine {
@@ -80,6 +81,8 @@ constexpr int kLiveLatency = 7;
 constexpr int kKnobStepFrames = 16;
 // The cabinet convolver's block: its direct-form head is this long.
 constexpr int kCabinetBlock = 32;
+// Taps of a new cabinet response resampled per frame: 12 ms for both channels at any rate.
+constexpr int kCabinetTapsPerFrame = 4;
 
 const double* tubeCurve (int stage) { return kTubeCurves[stage]; }
 
@@ -228,29 +231,66 @@ void CDozizOvivEraZiza::designCircuits (LiveChain& chain, int glide)
 
 void CDozizOvivEraZiza::loadCabinet (LiveChain& chain, int fadeBlocks)
 {
+	startCabinetJob (chain, fadeBlocks);
+	advanceCabinetJob (std::numeric_limits<int>::max ());
+}
+
+void CDozizOvivEraZiza::startCabinetJob (LiveChain& chain, int fadeBlocks)
+{
+	m_CabinetJob.chain = &chain;
+	m_CabinetJob.channel = 0;
+	m_CabinetJob.done = -1;
+	m_CabinetJob.fadeBlocks = fadeBlocks;
+}
+
+void CDozizOvivEraZiza::advanceCabinetJob (int taps)
+{
 	// The bank's tables were made for one rate of their family; the cabinet sounds the same at
-	// any rate once its response is brought to the host rate.
-	const double bypass = 1.0;
-	const int program = cabinetProgram ();
-	for (int k = 0; k < 2; ++k)
+	// any rate once its response is brought to the host rate. Resampling both channels' responses
+	// at once would cost several blocks' worth in one block: a few taps a frame instead.
+	CabinetJob& job = m_CabinetJob;
+	while (job.chain && taps > 0)
 	{
-		CLiveConvolver& convolver = *chain.channel[k].cabinet;
-		if (m_eCabSw != 0)
+		CLiveConvolver& convolver = *job.chain->channel[job.channel].cabinet;
+		double* response = m_pCabinetResponse.get () + job.channel * m_nCabinetCapacity;
+		if (job.done < 0)
 		{
-			convolver.setResponse (&bypass, 1, fadeBlocks);
-			continue;
+			if (m_eCabSw != 0)
+			{
+				const double bypass = 1.0;
+				convolver.setResponse (&bypass, 1, job.fadeBlocks);
+				job.taps = job.done = 0;
+			}
+			else
+			{
+				CCabConvolver& cabinet = *m_pCabinet[job.channel];
+				cabinet.loadProgram (cabinetProgram (), CabinetBank::kLowRate);
+				cabinet.setComponentGains (m_fVolFB, m_fVolLR, m_fVolCF);
+				// Its own copy: the other quality's loads reuse the cabinet objects.
+				job.sourceTaps = cabinet.responseLength ();
+				std::copy_n (cabinet.workingResponse (), job.sourceTaps, m_pCabinetSource.get ());
+				job.taps = std::min (m_pResampler->length (job.sourceTaps), m_nCabinetCapacity);
+				job.done = 0;
+				if (m_pResampler->fromRate () == m_pResampler->toRate ())
+					taps = std::max (taps, job.taps); // a copy
+			}
 		}
-		m_pCabinet[k]->loadProgram (program, CabinetBank::kLowRate);
-		m_pCabinet[k]->setComponentGains (m_fVolFB, m_fVolLR, m_fVolCF);
-		double* response = m_pCabinetResponse.get () + k * m_nCabinetCapacity;
-		const int taps =
-		    m_pResampler->process (m_pCabinet[k]->workingResponse (),
-		                           m_pCabinet[k]->responseLength (), response, m_nCabinetCapacity);
-		convolver.setResponse (response, taps, fadeBlocks);
+		const int n = std::min (taps, job.taps - job.done);
+		m_pResampler->processRange (m_pCabinetSource.get (), job.sourceTaps, response, job.done,
+		                            job.done + n);
+		job.done += n;
+		taps -= n;
+		if (job.done < job.taps)
+			continue;
+		if (job.taps > 0)
+			convolver.setResponse (response, job.taps, job.fadeBlocks);
+		job.done = -1;
+		if (++job.channel == 2)
+			job.chain = nullptr;
 	}
 }
 
-void CDozizOvivEraZiza::loadChain (LiveChain& chain)
+void CDozizOvivEraZiza::loadChain (LiveChain& chain, bool cabinetNow)
 {
 	for (int which = 0; which < 2; ++which)
 	{
@@ -260,7 +300,10 @@ void CDozizOvivEraZiza::loadChain (LiveChain& chain)
 		g.left = 0;
 	}
 	designCircuits (chain, 0);
-	loadCabinet (chain, 0);
+	if (cabinetNow)
+		loadCabinet (chain, 0);
+	else
+		startCabinetJob (chain, 0);
 	chain.drive[0].jump (double (m_fPush1 * m_fOverdrive));
 	chain.drive[1].jump (m_fPush2);
 	chain.drive[2].jump (m_fPush3);
@@ -309,6 +352,7 @@ void CDozizOvivEraZiza::configureLive ()
 	{
 		m_nCabinetCapacity = std::max (cabinetTaps, CabinetBank::kTableLength);
 		m_pCabinetResponse = std::make_unique<double[]> (2 * std::size_t (m_nCabinetCapacity));
+		m_pCabinetSource = std::make_unique<double[]> (CabinetBank::kTableLength);
 	}
 
 	// The curves, each a two-point mean, slope the band down by cos^2 of half their step: in
@@ -321,7 +365,7 @@ void CDozizOvivEraZiza::configureLive ()
 	m_nLevelFrames = static_cast<int> (kLevelSeconds * m_nSampleRate);
 	m_nLevelSkip = static_cast<int> (kLevelSkipSeconds * m_nSampleRate);
 	// The cabinet hears the catching chain for at least its own length.
-	m_nTailFrames = std::max (2 * cabinetTaps, m_nLevelFrames);
+	m_nTailFrames = std::max (cabinetTaps + m_nLevelSkip, m_nLevelFrames);
 	int ring = 1;
 	while (ring < m_nPreRollFrames + 2)
 		ring *= 2;
@@ -338,7 +382,8 @@ void CDozizOvivEraZiza::configureLive ()
 	for (auto& chain : m_Chain)
 		resetLiveHistory (chain);
 	m_nChain = 0;
-	loadChain (m_Chain[0]);
+	m_CabinetJob = CabinetJob {};
+	loadChain (m_Chain[0], true);
 	// The responses just given are in force from the first sample.
 	for (auto& channel : m_Chain[0].channel)
 		channel.cabinet->reset ();
@@ -438,10 +483,10 @@ void CDozizOvivEraZiza::renewStaleResponses ()
 	LiveChain& chain = m_Chain[m_bSwitching ? 1 - m_nChain : m_nChain];
 	// One response waiting at a time: it is the settings when the crossfade under way began,
 	// and follows that one at once.
-	if (chain.channel[0].cabinet->waiting ())
+	if (chain.channel[0].cabinet->waiting () || m_CabinetJob.chain)
 		return;
 	m_bCabinetStale = false;
-	loadCabinet (chain, m_nFadeBlocks);
+	startCabinetJob (chain, m_nFadeBlocks);
 }
 
 void CDozizOvivEraZiza::startSwitch ()
@@ -459,7 +504,7 @@ void CDozizOvivEraZiza::startSwitch ()
 	m_nLevelEnd = m_nCatchStart + m_nLevelSkip + m_nLevelFrames;
 	// Its cabinets have heard nothing: a new response is transformed a few partitions a block,
 	// ahead of the input that reaches them, rather than all at once here.
-	loadChain (next);
+	loadChain (next, false);
 	m_bCabinetStale = false;
 	m_bSwitchWanted = false;
 	m_bSwitching = true;
@@ -501,7 +546,7 @@ void CDozizOvivEraZiza::beginLiveFrame ()
 	if (m_bReloadWanted)
 	{
 		m_bReloadWanted = m_bSwitchWanted = m_bCabinetStale = false;
-		loadChain (m_Chain[m_nChain]);
+		loadChain (m_Chain[m_nChain], true);
 		for (auto& channel : m_Chain[m_nChain].channel)
 			channel.cabinet->reset ();
 	}
@@ -511,6 +556,8 @@ void CDozizOvivEraZiza::beginLiveFrame ()
 		startSwitch ();
 	if (m_bCabinetStale)
 		renewStaleResponses ();
+	if (m_CabinetJob.chain)
+		advanceCabinetJob (kCabinetTapsPerFrame);
 	m_Crossfade.advance ();
 	for (auto& chain : m_Chain)
 	{
@@ -663,6 +710,9 @@ void CDozizOvivEraZiza::runLiveFrame (const double* x, float* out, int channels)
 		bool caughtUp = true;
 		if (m_bCatching)
 		{
+			// Its cabinet hears it from here on: the response must be whole by then.
+			if (m_CabinetJob.chain == &next && m_nCatchTo >= m_nFrame - m_nTailFrames)
+				advanceCabinetJob (std::numeric_limits<int>::max ());
 			for (int64_t i = m_nCatchFrom; i <= m_nCatchTo; ++i)
 			{
 				double past[2];
