@@ -111,6 +111,8 @@ private:
 	void renewStaleResponses ();
 	// One frame of one or two channels through the live chain.
 	void runLiveFrame (const double* x, float* y, int channels);
+	// A frame while the engine rests: the input is kept for the catch-up when it resumes.
+	void listenLiveFrame (const double* x, int channels);
 	int liveLatency () const;
 	double stageBandHz () const;
 
@@ -207,6 +209,8 @@ private:
 	bool m_bSwitchWanted = false;
 	bool m_bReloadWanted = false; // settings changed before the first frame
 	bool m_bSwitching = false;
+	bool m_bRested = false;   // frames went by unheard but for the input
+	bool m_bResuming = false; // the switch after a rest: its output is not heard until done
 	Ramp m_Crossfade;
 	// The chain's input of the last frames, per channel. A new chain starts from silence well
 	// before the switch and hears the input since, several frames per frame, until it has caught

@@ -180,6 +180,7 @@ void CDozizOvivEraZiza::configureBlocks (bool bFirstTime)
 		cabinet->setComponentGains (m_fVolFB, m_fVolLR, m_fVolCF);
 	}
 	m_fMeterValueINL = m_fMeterValueOUTL = m_fMeterValueINR = m_fMeterValueOUTR = 0.0f;
+	m_nOptions[kOptionResumeFrames] = 0;
 	if (m_bAntiAliased)
 		configureLive ();
 	updateLatency ();
@@ -268,8 +269,12 @@ double chainInput (float s, float fTrim)
 bool CDozizOvivEraZiza::processFrame (const float* pIn, float* pOut, uint32_t uInChannels,
                                       uint32_t uOutChannels)
 {
-	smoothControls ();
-	if (m_bAntiAliased)
+	// Bypassed, the live chain only hears the input: when the bypass ends it catches up on it
+	// instead of playing on from what it heard before.
+	const bool bResting = m_bAntiAliased && m_nOptions[kOptionResting] != 0;
+	if (!bResting)
+		smoothControls ();
+	if (m_bAntiAliased && !bResting)
 		beginLiveFrame ();
 
 	m_fMeterValueINL = float (double (m_fTrim) * 1.4 * pIn[0]);
@@ -292,6 +297,14 @@ bool CDozizOvivEraZiza::processFrame (const float* pIn, float* pOut, uint32_t uI
 			if (m_fStereoMono == 0 || (m_fStereoMono == 1 && m_fLeftRight == 1))
 				r = pIn[1];
 			x[1] = chainInput (r, fTrim);
+		}
+		if (bResting)
+		{
+			listenLiveFrame (x, bStereo ? 2 : 1);
+			pOut[0] = 0.0f;
+			if (uOutChannels == 2)
+				pOut[1] = 0.0f;
+			return true;
 		}
 		float y[2];
 		runLiveFrame (x, y, bStereo ? 2 : 1);

@@ -389,7 +389,10 @@ void CDozizOvivEraZiza::configureLive ()
 		channel.cabinet->reset ();
 	m_bCabinetStale = m_bReloadWanted = false;
 	m_bSwitchWanted = m_bSwitching = false;
+	m_bRested = m_bResuming = false;
 	m_Crossfade.jump (0.0);
+	// After a rest, a new chain catches up on the last stretch at its rate.
+	m_nOptions[kOptionResumeFrames] = m_nPreRollFrames / (kCatchUpRate - 1) + 2;
 	// Before the first frame the input was silent.
 	for (auto& r : m_pPreRoll)
 		std::fill_n (r.get (), m_nPreRollRing, 0.0);
@@ -552,6 +555,15 @@ void CDozizOvivEraZiza::beginLiveFrame ()
 	}
 	++m_nFrame;
 	m_bCatching = false;
+	if (m_bRested)
+	{
+		// Back from a rest: what the chain holds is the sound from before it. A new chain
+		// catches up on the input since; the host layer plays the input until then.
+		m_bRested = false;
+		m_bSwitching = m_bPreRolling = false;
+		m_Crossfade.jump (0.0);
+		m_bSwitchWanted = m_bResuming = true;
+	}
 	if (m_bSwitchWanted && !m_bSwitching)
 		startSwitch ();
 	if (m_bCabinetStale)
@@ -581,7 +593,8 @@ void CDozizOvivEraZiza::beginLiveFrame ()
 		{
 			// Caught up within this frame: from here on the new chain plays along.
 			m_bPreRolling = false;
-			m_Crossfade.to (1.0, static_cast<int> (kFadeSeconds * m_nSampleRate));
+			m_Crossfade.to (1.0, m_bResuming ? 1 : static_cast<int> (kFadeSeconds * m_nSampleRate));
+			m_bResuming = false;
 		}
 	}
 	else if (m_Crossfade.left == 0)
@@ -695,6 +708,14 @@ void CDozizOvivEraZiza::runLiveChain (LiveChain& chain, const double* x, double*
 		runLiveChain<2, false> (chain, x, y, whole, 0.0);
 	else
 		runLiveChain<1, false> (chain, x, y, whole, 0.0);
+}
+
+void CDozizOvivEraZiza::listenLiveFrame (const double* x, int channels)
+{
+	++m_nFrame;
+	for (int k = 0; k < channels; ++k)
+		m_pPreRoll[k][m_nFrame & (m_nPreRollRing - 1)] = x[k];
+	m_bRested = true;
 }
 
 void CDozizOvivEraZiza::runLiveFrame (const double* x, float* out, int channels)

@@ -14,6 +14,10 @@ enum IntOption : int
 	kOptionQuality = 8,          // set by the host layer before prepare: a SoundQuality
 	kOptionRampFrames = 9,       // set by the host layer before a change: frames it takes to get
 	                             // there; 0 when the host did not say, -1 for a state or preset
+	kOptionResting = 10,         // set by the host layer while a bypass has faded the engine out:
+	                             // processFrame then only hears the input, its output unused
+	kOptionResumeFrames = 11,    // set by the engine in prepare: frames after a rest before its
+	                             // output is sound again; 0 when it needs no more than its delay
 };
 
 // How the engine renders, chosen by the host layer for each processing set-up.

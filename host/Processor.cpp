@@ -10,6 +10,7 @@
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -304,10 +305,12 @@ void Processor::prepareEngine (double sampleRate, int32 processMode)
 	m_pPlugIn->prepare ();
 	publishLatency ();
 	// Crossfades in and out of bypass of 10 ms; before one in, the engine runs its delay and
-	// 15 ms more to forget what it heard before the bypass.
+	// 15 ms more to forget what it heard before the bypass, or as long as it says it needs to
+	// catch up on what it heard during it.
 	m_bSmooth = m_pPlugIn->m_nOptions[kOptionQuality] == kQualityAntiAliased;
 	m_dWetStep = 1.0 / (0.01 * sampleRate);
-	m_nWarmUpFrames = static_cast<int32> (m_uEngineLatency.load () + 0.015 * sampleRate);
+	m_nWarmUpFrames = std::max (static_cast<int32> (m_uEngineLatency.load () + 0.015 * sampleRate),
+	                            static_cast<int32> (m_pPlugIn->m_nOptions[kOptionResumeFrames]));
 	m_bEngineStopped = m_bBypass.load (std::memory_order_relaxed);
 	m_dWet = m_bEngineStopped ? 0.0 : 1.0;
 	m_nWarmUp = 0;

@@ -139,7 +139,8 @@ protected:
 	void dispatchMidiEvent (const Steinberg::Vst::Event& event);
 	void writeMeters (Steinberg::Vst::ProcessData& data, bool silent);
 	void applyPendingCommands ();
-	void bypassBlock (Steinberg::Vst::ProcessData& data, Steinberg::int32 channels);
+	// The input, delayed as the engine delays it; `listen` lets the resting engine hear it.
+	void bypassBlock (Steinberg::Vst::ProcessData& data, Steinberg::int32 channels, bool listen);
 	void runFrames (Steinberg::Vst::ProcessData& data, Steinberg::int32 channels,
 	                Ferrowind::Engine::HostTimeInfo& info,
 	                Ferrowind::Engine::HostExchangeMessage& message, bool crossfade);

@@ -149,14 +149,14 @@ tresult PLUGIN_API Processor::process (ProcessData& data)
 		if (bypass && m_bEngineStopped)
 		{
 			flushAutomation ();
-			bypassBlock (data, channels);
+			bypassBlock (data, channels, true);
 			writeMeters (data, true);
 			return kResultOk;
 		}
 	}
 	else if (bypass)
 	{
-		bypassBlock (data, channels);
+		bypassBlock (data, channels, false);
 		writeMeters (data, true);
 		return kResultOk;
 	}
@@ -312,8 +312,12 @@ void Processor::runFrames (ProcessData& data, int32 channels, HostTimeInfo& info
 	flushAutomation ();
 }
 
-void Processor::bypassBlock (ProcessData& data, int32 channels)
+void Processor::bypassBlock (ProcessData& data, int32 channels, bool listen)
 {
+	if (listen)
+		m_pPlugIn->m_nOptions[kOptionResting] = 1;
+	float inFrame[2] = {0.0f, 0.0f};
+	float outFrame[2];
 	const uint32 mask = kBypassDelaySize - 1;
 	uint32 latency = m_uEngineLatency.load (std::memory_order_relaxed);
 	if (latency > mask)
@@ -329,9 +333,14 @@ void Processor::bypassBlock (ProcessData& data, int32 channels)
 			const float x = in[c][i];
 			m_pBypassDelay[c][m_uBypassWrite] = x;
 			out[c][i] = m_pBypassDelay[c][read];
+			inFrame[c] = x;
 		}
 		m_uBypassWrite = (m_uBypassWrite + 1) & mask;
+		if (listen)
+			m_pPlugIn->processFrame (inFrame, outFrame, static_cast<uint32> (channels),
+			                         static_cast<uint32> (channels));
 	}
+	m_pPlugIn->m_nOptions[kOptionResting] = 0;
 }
 
 bool Processor::applyParameterChanges (ProcessData& data)

@@ -274,8 +274,8 @@ const SwitchCase kSwitchCases[] = {
     {"VintMod_Sw", "VintMod Sw", 0.0, 1.0},
     {"Gain_jump", "Gain", 0.5, 1.0},
     {"Bypass_On", "Bypass", 0.0, 1.0},
-    // Bypass ends after the amp has played: it has its memory of the input before the bypass.
-    {"Bypass_Off_after_playing", "Bypass", 1.0, 0.0, {}, true, nullptr, "-30.9 dB"},
+    // Bypass ends after the amp has played: it must not play on from what it heard before.
+    {"Bypass_Off_after_playing", "Bypass", 1.0, 0.0, {}, true},
 };
 
 INSTANTIATE_TEST_SUITE_P (Controls, Switching,
