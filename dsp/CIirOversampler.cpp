@@ -6,7 +6,8 @@
 
 namespace Ferrowind::Dsp {
 
-void CIirHalfBand::setDesign (const HalfBandDesign& design)
+template <typename Sample>
+void CIirHalfBandOf<Sample>::setDesign (const HalfBandDesign& design)
 {
 	m_design = design;
 	m_nCount[0] = m_nCount[1] = 0;
@@ -18,13 +19,15 @@ void CIirHalfBand::setDesign (const HalfBandDesign& design)
 	reset ();
 }
 
-void CIirHalfBand::reset ()
+template <typename Sample>
+void CIirHalfBandOf<Sample>::reset ()
 {
-	std::fill (&m_dUp[0][0], &m_dUp[0][0] + 2 * (kPathMax + 1), 0.0);
-	std::fill (&m_dDown[0][0], &m_dDown[0][0] + 2 * (kPathMax + 1), 0.0);
+	std::fill (&m_dUp[0][0], &m_dUp[0][0] + 2 * (kPathMax + 1), Sample {});
+	std::fill (&m_dDown[0][0], &m_dDown[0][0] + 2 * (kPathMax + 1), Sample {});
 }
 
-void CIirHalfBand::copyHistory (const CIirHalfBand& other)
+template <typename Sample>
+void CIirHalfBandOf<Sample>::copyHistory (const CIirHalfBandOf& other)
 {
 	if (other.m_design.count != m_design.count)
 		return;
@@ -32,12 +35,13 @@ void CIirHalfBand::copyHistory (const CIirHalfBand& other)
 	std::copy (&other.m_dDown[0][0], &other.m_dDown[0][0] + 2 * (kPathMax + 1), &m_dDown[0][0]);
 }
 
-inline double CIirHalfBand::run (const double* c, int n, double* s, double x)
+template <typename Sample>
+inline Sample CIirHalfBandOf<Sample>::run (const double* c, int n, Sample* s, Sample x)
 {
 	// (c + w^-1) / (1 + c w^-1): y = c (x - y1) + x1.
 	for (int j = 0; j < n; ++j)
 	{
-		const double y = c[j] * (x - s[j + 1]) + s[j];
+		const Sample y = c[j] * (x - s[j + 1]) + s[j];
 		s[j] = x;
 		x = y;
 	}
@@ -45,19 +49,22 @@ inline double CIirHalfBand::run (const double* c, int n, double* s, double x)
 	return x;
 }
 
-void CIirHalfBand::interpolate (double x, double* out2)
+template <typename Sample>
+void CIirHalfBandOf<Sample>::interpolate (Sample x, Sample* out2)
 {
 	out2[0] = run (m_dCoef[0], m_nCount[0], m_dUp[0], x);
 	out2[1] = run (m_dCoef[1], m_nCount[1], m_dUp[1], x);
 }
 
-double CIirHalfBand::decimate (const double* in2)
+template <typename Sample>
+Sample CIirHalfBandOf<Sample>::decimate (const Sample* in2)
 {
 	return 0.5 * (run (m_dCoef[0], m_nCount[0], m_dDown[0], in2[1]) +
 	              run (m_dCoef[1], m_nCount[1], m_dDown[1], in2[0]));
 }
 
-CIirOversampler::CIirOversampler (int factor, const IirOversamplerBands& bands)
+template <typename Sample>
+CIirOversamplerOf<Sample>::CIirOversamplerOf (int factor, const IirOversamplerBands& bands)
 : m_nFactor (std::clamp (factor, 1, kMaxFactor))
 {
 	assert ((factor & (factor - 1)) == 0);
@@ -77,7 +84,8 @@ CIirOversampler::CIirOversampler (int factor, const IirOversamplerBands& bands)
 	m_nLatency = static_cast<int> (std::lround (m_dDelay));
 }
 
-void CIirOversampler::reset ()
+template <typename Sample>
+void CIirOversamplerOf<Sample>::reset ()
 {
 	for (int i = 0; i < m_nStages; ++i)
 	{
@@ -86,7 +94,8 @@ void CIirOversampler::reset ()
 	}
 }
 
-void CIirOversampler::copyHistory (const CIirOversampler& other)
+template <typename Sample>
+void CIirOversamplerOf<Sample>::copyHistory (const CIirOversamplerOf& other)
 {
 	if (other.m_nFactor != m_nFactor)
 		return;
@@ -97,10 +106,11 @@ void CIirOversampler::copyHistory (const CIirOversampler& other)
 	}
 }
 
-const double* CIirOversampler::up (double x)
+template <typename Sample>
+const Sample* CIirOversamplerOf<Sample>::up (Sample x)
 {
-	double* a = m_dA;
-	double* b = m_dB;
+	Sample* a = m_dA;
+	Sample* b = m_dB;
 	a[0] = x;
 	int count = 1;
 	for (int i = 0; i < m_nStages; ++i)
@@ -113,7 +123,8 @@ const double* CIirOversampler::up (double x)
 	return a;
 }
 
-double CIirOversampler::down (const double* top)
+template <typename Sample>
+Sample CIirOversamplerOf<Sample>::down (const Sample* top)
 {
 	if (m_nStages == 0)
 		return top[0];
@@ -128,5 +139,10 @@ double CIirOversampler::down (const double* top)
 	}
 	return m_dB[0];
 }
+
+template class CIirHalfBandOf<double>;
+template class CIirHalfBandOf<DoublePair>;
+template class CIirOversamplerOf<double>;
+template class CIirOversamplerOf<DoublePair>;
 
 } // namespace Ferrowind::Dsp

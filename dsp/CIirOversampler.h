@@ -2,16 +2,20 @@
 
 #include "dsp/HalfBandDesign.h"
 
+#include <emmintrin.h>
+
 namespace Ferrowind::Dsp {
 
 // One 2x step of an IIR resampling cascade: an elliptic half-band in its two-path polyphase
 // form, each path run at the lower rate. Up, a sample goes through both paths; down, the two
-// phases of a pair do, one each.
-class CIirHalfBand
+// phases of a pair do, one each. Sample is double, or __m128d for two channels side by side,
+// one per lane, each lane giving the bits the one-channel filter gives.
+template <typename Sample>
+class CIirHalfBandOf
 {
 public:
-	CIirHalfBand () = default;
-	explicit CIirHalfBand (const HalfBandDesign& design) { setDesign (design); }
+	CIirHalfBandOf () = default;
+	explicit CIirHalfBandOf (const HalfBandDesign& design) { setDesign (design); }
 
 	// Clears the histories.
 	void setDesign (const HalfBandDesign& design);
@@ -19,25 +23,25 @@ public:
 
 	// One sample in at the lower rate, two out at the higher one; delays by design ().delay ()
 	// samples of the higher rate.
-	void interpolate (double x, double* out2);
+	void interpolate (Sample x, Sample* out2);
 	// Two samples in at the higher rate, one out at the lower one. The output belongs to the
 	// second sample of the pair: design ().delay () - 1 samples of the higher rate.
-	double decimate (const double* in2);
+	Sample decimate (const Sample* in2);
 	void reset ();
-	void copyHistory (const CIirHalfBand& other);
+	void copyHistory (const CIirHalfBandOf& other);
 
 private:
 	static constexpr int kPathMax = HalfBandDesign::kMaxCoefficients / 2;
 
 	// path p: sections p, p + 2, ...; s[0] the previous input, s[j + 1] section j's previous
 	// output (the next section's previous input).
-	static double run (const double* c, int n, double* s, double x);
+	static Sample run (const double* c, int n, Sample* s, Sample x);
 
 	HalfBandDesign m_design;
 	double m_dCoef[2][kPathMax] = {};
 	int m_nCount[2] = {};
-	double m_dUp[2][kPathMax + 1] = {};
-	double m_dDown[2][kPathMax + 1] = {};
+	Sample m_dUp[2][kPathMax + 1] = {};
+	Sample m_dDown[2][kPathMax + 1] = {};
 };
 
 // What the cascade must keep: the band passed flat, as a fraction of the base rate, and the
@@ -57,13 +61,14 @@ struct IirOversamplerBands
 // way down is not a brick wall: what lies between it and half the base rate folds back
 // attenuated only partly. Up and down together delay low frequencies by delay () base-rate
 // samples, a fraction; latency () is its rounding.
-class CIirOversampler
+template <typename Sample>
+class CIirOversamplerOf
 {
 public:
 	static constexpr int kMaxFactor = 16;
 	static constexpr int kMaxStages = 4;
 
-	explicit CIirOversampler (int factor, const IirOversamplerBands& bands = {});
+	explicit CIirOversamplerOf (int factor, const IirOversamplerBands& bands = {});
 
 	int factor () const { return m_nFactor; }
 	double delay () const { return m_dDelay; }
@@ -74,23 +79,50 @@ public:
 	const HalfBandDesign& downDesign (int stage) const { return m_down[stage].design (); }
 
 	// One base-rate sample in; factor () samples out at the top rate, valid until the next call.
-	const double* up (double x);
+	const Sample* up (Sample x);
 	// factor () samples at the top rate in; one base-rate sample out.
-	double down (const double* top);
+	Sample down (const Sample* top);
 	void reset ();
 	// Takes over the other's state (same factor and bands): what comes out next is what would
 	// have come out of it.
-	void copyHistory (const CIirOversampler& other);
+	void copyHistory (const CIirOversamplerOf& other);
 
 private:
 	int m_nFactor;
 	int m_nStages = 0;
 	double m_dDelay = 0.0;
 	int m_nLatency = 0;
-	CIirHalfBand m_up[kMaxStages];
-	CIirHalfBand m_down[kMaxStages];
-	double m_dA[kMaxFactor] = {};
-	double m_dB[kMaxFactor] = {};
+	CIirHalfBandOf<Sample> m_up[kMaxStages];
+	CIirHalfBandOf<Sample> m_down[kMaxStages];
+	Sample m_dA[kMaxFactor] = {};
+	Sample m_dB[kMaxFactor] = {};
+};
+
+// Two doubles side by side; __m128d itself carries attributes a template argument drops.
+using DoublePair = double __attribute__ ((vector_size (16)));
+
+extern template class CIirHalfBandOf<double>;
+extern template class CIirHalfBandOf<DoublePair>;
+extern template class CIirOversamplerOf<double>;
+extern template class CIirOversamplerOf<DoublePair>;
+
+using CIirHalfBand = CIirHalfBandOf<double>;
+using CIirOversampler = CIirOversamplerOf<double>;
+
+// Two channels side by side, one per lane, for half the work of two.
+class CIirOversamplerPair : public CIirOversamplerOf<DoublePair>
+{
+public:
+	using CIirOversamplerOf<DoublePair>::CIirOversamplerOf;
+
+	const __m128d* up (__m128d x)
+	{
+		return reinterpret_cast<const __m128d*> (CIirOversamplerOf<DoublePair>::up (x));
+	}
+	__m128d down (const __m128d* top)
+	{
+		return CIirOversamplerOf<DoublePair>::down (reinterpret_cast<const DoublePair*> (top));
+	}
 };
 
 } // namespace Ferrowind::Dsp

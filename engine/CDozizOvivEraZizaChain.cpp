@@ -8,7 +8,7 @@
 #include "dsp/CCabConvolver.h"
 #include "dsp/CCircuitFir.h"
 #include "dsp/CDcBlocker.h"
-#include "dsp/CIirOversamplerPair.h"
+#include "dsp/CIirOversampler.h"
 #include "dsp/CLiveConvolver.h"
 #include "dsp/CResponseResampler.h"
 #include "dsp/CPowerShaper.h"

@@ -10,7 +10,7 @@
 #include "engine/AmpControlIds.h"
 
 #include "dsp/CCabConvolver.h"
-#include "dsp/CIirOversamplerPair.h"
+#include "dsp/CIirOversampler.h"
 #include "dsp/CLiveConvolver.h"
 #include "dsp/PowerCurve.h"
 #include "dsp/TubeCurves.h"

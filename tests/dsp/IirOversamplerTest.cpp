@@ -3,7 +3,6 @@
 // folding, and delays low frequencies by what it reports.
 
 #include "dsp/CIirOversampler.h"
-#include "dsp/CIirOversamplerPair.h"
 #include "tests/common/CountingAllocator.h"
 
 #include <gtest/gtest.h>
