@@ -635,29 +635,27 @@ void CDozizOvivEraZiza::runLiveChain (LiveChain& chain, const double* x, double*
 	const __m128d* up =
 	    chain.oversampler->up (_mm_set_pd (kChannels == 2 ? x[1] * trim : 0.0, x[0] * trim));
 	alignas (16) __m128d v[CIirOversampler::kMaxFactor];
-	std::copy (up, up + n, v);
-	measure (kCathode, v);
-	chain.circuit[kCathode].processPairs (v, n);
+	for (int i = 0; i < n; ++i)
+		v[i] = up[i];
+	auto circuit = [&] (int c) {
+		measure (c, v);
+		chain.circuit[c].processPairs (v, n);
+	};
+	circuit (kCathode);
 	shape (chain.stage[0], v, drive1);
 	chain.band[0].processPairs (v, n);
-	measure (kGainNetwork, v);
-	chain.circuit[kGainNetwork].processPairs (v, n);
+	circuit (kGainNetwork);
 	if (!vintMod)
-	{
-		measure (kToneStack, v);
-		chain.circuit[kToneStack].processPairs (v, n);
-	}
+		circuit (kToneStack);
 	// With the tone stack at the end of the preamp, half the drive into stage 2.
 	shape (chain.stage[1], v, drive2);
 	chain.band[1].processPairs (v, n);
-	measure (kCoupling, v);
-	chain.circuit[kCoupling].processPairs (v, n);
+	circuit (kCoupling);
 	shape (chain.stage[2], v, drive3);
 	chain.band[2].processPairs (v, n);
 	if (vintMod)
 	{
-		measure (kToneStack, v);
-		chain.circuit[kToneStack].processPairs (v, n);
+		circuit (kToneStack);
 		for (int i = 0; i < n; ++i)
 			v[i] = _mm_mul_pd (v[i], _mm_set1_pd (2.0));
 	}
