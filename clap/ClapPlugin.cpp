@@ -56,18 +56,25 @@ ClapPlugin* ClapPlugin::from (const clap_plugin_t* plugin)
 }
 
 // Values: continuous parameters as their normalized value, stepped ones as the step's number
-// (CLAP hosts truncate stepped values to whole numbers).
+// (CLAP hosts truncate stepped values to whole numbers). CLAP's bypass is a switch, whatever
+// steps the effect gives it.
+
+int32_t ClapPlugin::steps (const Bridge::Parameter& p)
+{
+	return p.stepCount > 0 ? p.stepCount : p.role == Role::Bypass ? 1 : 0;
+}
 
 double ClapPlugin::toClap (const Bridge::Parameter& p, double normalized)
 {
-	return p.stepCount > 0 ? std::round (normalized * p.stepCount) : normalized;
+	const int32_t n = steps (p);
+	return n > 0 ? std::round (normalized * n) : normalized;
 }
 
 double ClapPlugin::toNormalized (const Bridge::Parameter& p, double value)
 {
-	if (p.stepCount > 0)
-		return std::clamp (std::round (value), 0.0, static_cast<double> (p.stepCount)) /
-		       p.stepCount;
+	const int32_t n = steps (p);
+	if (n > 0)
+		return std::clamp (std::round (value), 0.0, static_cast<double> (n)) / n;
 	return std::clamp (value, 0.0, 1.0);
 }
 

@@ -33,7 +33,9 @@ public:
 	const clap_plugin_t* plugin () const { return &m_Plugin; }
 	static ClapPlugin* from (const clap_plugin_t* plugin);
 
-	// Value conversions between CLAP and the effect's normalized values.
+	// Value conversions between CLAP and the effect's normalized values; `steps` is the
+	// number of steps CLAP sees, 0 for a continuous parameter.
+	static int32_t steps (const Bridge::Parameter& p);
 	static double toClap (const Bridge::Parameter& p, double normalized);
 	static double toNormalized (const Bridge::Parameter& p, double value);
 

@@ -109,7 +109,7 @@ bool ClapPlugin::paramInfo (uint32_t index, clap_param_info_t* info) const
 	std::memset (info, 0, sizeof *info);
 	info->id = p.id;
 	uint32_t flags = 0;
-	if (p.stepCount > 0)
+	if (steps (p) > 0)
 		flags |= CLAP_PARAM_IS_STEPPED;
 	if ((p.flags & ParameterInfo::kIsList) && p.stepCount > 0)
 		flags |= CLAP_PARAM_IS_ENUM;
@@ -118,14 +118,14 @@ bool ClapPlugin::paramInfo (uint32_t index, clap_param_info_t* info) const
 	if (p.flags & ParameterInfo::kIsHidden)
 		flags |= CLAP_PARAM_IS_HIDDEN;
 	if (p.role == Role::Bypass)
-		flags |= CLAP_PARAM_IS_BYPASS | CLAP_PARAM_IS_STEPPED;
+		flags |= CLAP_PARAM_IS_BYPASS;
 	if (p.role == Role::Meter)
 		flags = CLAP_PARAM_IS_READONLY;
 	info->flags = flags;
 	info->cookie = nullptr;
 	Bridge::copyText (info->name, p.title.c_str (), sizeof info->name);
 	info->min_value = 0;
-	info->max_value = p.stepCount > 0 ? p.stepCount : 1;
+	info->max_value = steps (p) > 0 ? steps (p) : 1;
 	info->default_value = toClap (p, p.defaultNormalized);
 	return true;
 }
