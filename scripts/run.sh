@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # From a fresh clone to hearing the amp: installs what is missing, builds, installs the plug-in
 # into ~/.vst3 (linked into ~/.vst and ~/.lxvst for VST 2 hosts and ~/.clap for CLAP hosts)
-# with its factory presets as files (~/.vst3/presets/) and ~/.lv2, and renders the demo DI recordings through a handful of
-# factory presets into out/, printing each file with its peak and loudness.
+# with its factory presets as files (~/.vst3/presets/) and ~/.lv2, and renders the demo DI
+# recordings through a handful of factory presets into out/, printing each file with its peak
+# and loudness.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
