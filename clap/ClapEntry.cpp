@@ -1,6 +1,7 @@
 #include "clap/ClapEntry.h"
 
 #include "clap/ClapPlugin.h"
+#include "clap/ClapPresetFiles.h"
 
 #include "ferrowind/Version.h"
 
@@ -65,6 +66,7 @@ struct PresetProvider
 {
 	clap_preset_discovery_provider_t provider {};
 	const clap_preset_discovery_indexer_t* indexer = nullptr;
+	std::vector<PresetFolder> folders;
 };
 
 const clap_preset_discovery_provider_descriptor_t& providerDescriptor ()
@@ -75,16 +77,63 @@ const clap_preset_discovery_provider_descriptor_t& providerDescriptor ()
 	return d;
 }
 
+// The program list inside the plug-in, and the folders of .vstpreset files that exist.
 bool CLAP_ABI providerInit (const clap_preset_discovery_provider_t* provider)
 {
 	auto* self = static_cast<PresetProvider*> (provider->provider_data);
+	const clap_preset_discovery_indexer_t* indexer = self->indexer;
+	if (!indexer->declare_location)
+		return false;
 	clap_preset_discovery_location_t location {};
 	location.flags = CLAP_PRESET_DISCOVERY_IS_FACTORY_CONTENT;
 	location.name = "Factory presets";
 	location.kind = CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN;
 	location.location = nullptr;
-	return self->indexer->declare_location &&
-	       self->indexer->declare_location (self->indexer, &location);
+	if (!indexer->declare_location (indexer, &location))
+		return false;
+	self->folders = presetFolders (Identity::kVendor, Identity::kClassName);
+	if (self->folders.empty ())
+		return true;
+	const clap_preset_discovery_filetype_t filetype = {"VST 3 preset", nullptr, "vstpreset"};
+	if (indexer->declare_filetype)
+		indexer->declare_filetype (indexer, &filetype);
+	for (const PresetFolder& folder : self->folders)
+	{
+		location.flags = folder.factory ? CLAP_PRESET_DISCOVERY_IS_FACTORY_CONTENT
+		                                : CLAP_PRESET_DISCOVERY_IS_USER_CONTENT;
+		location.name = folder.factory ? "Factory preset files" : "Preset files";
+		location.kind = CLAP_PRESET_DISCOVERY_LOCATION_FILE;
+		location.location = folder.path.c_str ();
+		indexer->declare_location (indexer, &location);
+	}
+	return true;
+}
+
+// One file, named by its file name; the host asks file by file.
+bool presetFileMetadata (const PresetProvider& self, const char* path,
+                         const clap_preset_discovery_metadata_receiver_t* receiver)
+{
+	const Effect e = effect ();
+	std::vector<char> state;
+	if (!path || !readPresetState (path, e.classId, state))
+	{
+		if (receiver->on_error)
+			receiver->on_error (receiver, 0, "not a preset file of this plug-in");
+		return false;
+	}
+	if (!receiver->begin_preset (receiver, presetName (path).c_str (), nullptr))
+		return true;
+	const clap_universal_plugin_id_t id = {"clap", Identity::kClapId};
+	if (receiver->add_plugin_id)
+		receiver->add_plugin_id (receiver, &id);
+	bool factory = false;
+	for (const PresetFolder& folder : self.folders)
+		if (std::string (path).rfind (folder.path, 0) == 0)
+			factory = folder.factory;
+	if (receiver->set_flags)
+		receiver->set_flags (receiver, factory ? CLAP_PRESET_DISCOVERY_IS_FACTORY_CONTENT
+		                                       : CLAP_PRESET_DISCOVERY_IS_USER_CONTENT);
+	return true;
 }
 
 void CLAP_ABI providerDestroy (const clap_preset_discovery_provider_t* provider)
@@ -92,11 +141,16 @@ void CLAP_ABI providerDestroy (const clap_preset_discovery_provider_t* provider)
 	delete static_cast<PresetProvider*> (provider->provider_data);
 }
 
-bool CLAP_ABI providerMetadata (const clap_preset_discovery_provider_t*, uint32_t kind,
+bool CLAP_ABI providerMetadata (const clap_preset_discovery_provider_t* provider, uint32_t kind,
                                 const char* location,
                                 const clap_preset_discovery_metadata_receiver_t* receiver)
 {
-	if (kind != CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN || !receiver || !receiver->begin_preset)
+	if (!receiver || !receiver->begin_preset)
+		return false;
+	if (kind == CLAP_PRESET_DISCOVERY_LOCATION_FILE)
+		return presetFileMetadata (*static_cast<PresetProvider*> (provider->provider_data),
+		                           location, receiver);
+	if (kind != CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN)
 		return false;
 	const Effect e = effect ();
 	IPluginFactory* factory = e.factory ? e.factory () : nullptr;

@@ -3,6 +3,8 @@
 
 #include "clap/ClapPlugin.h"
 
+#include "clap/ClapPresetFiles.h"
+
 #include "bridge/Text.h"
 
 #include <algorithm>
@@ -244,9 +246,26 @@ bool ClapPlugin::setRenderMode (clap_plugin_render_mode mode)
 	return true;
 }
 
-// Factory presets: the entries of the program-change parameter, by number.
+// Presets: the entries of the program-change parameter by number, or a .vstpreset file's state.
 bool ClapPlugin::loadPreset (uint32_t kind, const char* location, const char* key)
 {
+	const auto* presets = hostExtension<clap_host_preset_load_t> (CLAP_EXT_PRESET_LOAD);
+	if (kind == CLAP_PRESET_DISCOVERY_LOCATION_FILE)
+	{
+		std::vector<char> state;
+		m_pBridge->syncController ();
+		if (!location || !readPresetState (location, m_ClassId, state) ||
+		    !m_pBridge->loadState (state.data (), state.size ()))
+		{
+			if (presets && presets->on_error)
+				presets->on_error (m_pHost, kind, location, key, 0,
+				                   "not a preset file of this plug-in");
+			return false;
+		}
+		if (presets && presets->loaded)
+			presets->loaded (m_pHost, kind, location, nullptr);
+		return true;
+	}
 	const auto& table = m_pBridge->table ();
 	const int32_t index = table.indexOfRole (Role::Program);
 	if (kind != CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN || !key || index < 0)
@@ -258,9 +277,8 @@ bool ClapPlugin::loadPreset (uint32_t kind, const char* location, const char* ke
 		return false;
 	m_pBridge->setValue (index, m_pBridge->controller ()->plainParamToNormalized (
 	                                p.id, static_cast<ParamValue> (program)));
-	if (auto* presets = hostExtension<clap_host_preset_load_t> (CLAP_EXT_PRESET_LOAD))
-		if (presets->loaded)
-			presets->loaded (m_pHost, kind, location, key);
+	if (presets && presets->loaded)
+		presets->loaded (m_pHost, kind, location, key);
 	return true;
 }
 

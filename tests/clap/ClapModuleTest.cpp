@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 namespace Ferrowind::Clap::Test {
 namespace {
@@ -564,6 +567,126 @@ TEST_F (ClapModule, PresetDiscoveryListsTheFactoryPresetsAndLoadsThem)
 	EXPECT_FALSE (load->from_location (plugin, CLAP_PRESET_DISCOVERY_LOCATION_FILE, "/tmp/x", "1"));
 	EXPECT_EQ (value (kPresetsId), 4.0);
 }
+
+#ifdef FERROWIND_PRESETS_DIR
+// The factory presets as installed .vstpreset files, in the user's folder: listed file by file
+// and loaded to the very state their program-list entries give.
+TEST_F (ClapModule, PresetDiscoveryListsAndLoadsPresetFiles)
+{
+	namespace fs = std::filesystem;
+	const std::string home = Ferrowind::Test::makeTemporaryFolder ("clap-presets");
+	ASSERT_FALSE (home.empty ());
+	const char* saved = std::getenv ("HOME");
+	const std::string savedHome = saved ? saved : "";
+	Ferrowind::Test::setEnvironment ("HOME", home.c_str ());
+	const fs::path folder = fs::path (home) / ".vst3/presets/Kestrune/FerrowindV0030";
+	fs::create_directories (folder);
+	std::vector<std::string> files;
+	for (const auto& entry : fs::directory_iterator (FERROWIND_PRESETS_DIR))
+		if (entry.path ().extension () == ".vstpreset")
+		{
+			fs::copy_file (entry.path (), folder / entry.path ().filename ());
+			files.push_back ((folder / entry.path ().filename ()).string ());
+		}
+	ASSERT_EQ (files.size (), 13u);
+	std::ofstream (folder / "stranger.vstpreset") << "VST3 but not really";
+
+	const auto* presets = static_cast<const clap_preset_discovery_factory_t*> (
+	    clap_test_host_factory (&host, CLAP_PRESET_DISCOVERY_FACTORY_ID));
+	struct Record
+	{
+		std::vector<std::string> fileLocations;
+		std::vector<std::string> names;
+		std::vector<bool> keyless;
+		std::vector<uint32_t> flags;
+		int errors = 0;
+		std::string extension;
+	} record;
+	clap_preset_discovery_indexer_t indexer {};
+	indexer.clap_version = CLAP_VERSION_INIT;
+	indexer.name = "test indexer";
+	indexer.indexer_data = &record;
+	indexer.declare_filetype = [] (const clap_preset_discovery_indexer_t* i,
+	                               const clap_preset_discovery_filetype_t* type) {
+		static_cast<Record*> (i->indexer_data)->extension = type->file_extension;
+		return true;
+	};
+	indexer.declare_location = [] (const clap_preset_discovery_indexer_t* i,
+	                               const clap_preset_discovery_location_t* location) {
+		if (location->kind == CLAP_PRESET_DISCOVERY_LOCATION_FILE)
+			static_cast<Record*> (i->indexer_data)->fileLocations.push_back (location->location);
+		return true;
+	};
+	const auto* provider =
+	    presets->create (presets, &indexer, presets->get_descriptor (presets, 0)->id);
+	ASSERT_NE (provider, nullptr);
+	ASSERT_TRUE (provider->init (provider));
+	EXPECT_EQ (record.extension, "vstpreset");
+	ASSERT_FALSE (record.fileLocations.empty ());
+	EXPECT_EQ (fs::path (record.fileLocations[0]), folder);
+
+	clap_preset_discovery_metadata_receiver_t receiver {};
+	receiver.receiver_data = &record;
+	receiver.on_error = [] (const clap_preset_discovery_metadata_receiver_t* r, int32_t,
+	                        const char*) { ++static_cast<Record*> (r->receiver_data)->errors; };
+	receiver.begin_preset = [] (const clap_preset_discovery_metadata_receiver_t* r,
+	                            const char* name, const char* key) {
+		static_cast<Record*> (r->receiver_data)->names.push_back (name);
+		static_cast<Record*> (r->receiver_data)->keyless.push_back (key == nullptr);
+		return true;
+	};
+	receiver.set_flags = [] (const clap_preset_discovery_metadata_receiver_t* r, uint32_t flags) {
+		static_cast<Record*> (r->receiver_data)->flags.push_back (flags);
+	};
+	for (const std::string& file : files)
+		EXPECT_TRUE (provider->get_metadata (provider, CLAP_PRESET_DISCOVERY_LOCATION_FILE,
+		                                     file.c_str (), &receiver))
+		    << file;
+	const std::string stranger = (folder / "stranger.vstpreset").string ();
+	EXPECT_FALSE (provider->get_metadata (provider, CLAP_PRESET_DISCOVERY_LOCATION_FILE,
+	                                      stranger.c_str (), &receiver));
+	provider->destroy (provider);
+	EXPECT_EQ (record.errors, 1);
+	ASSERT_EQ (record.names.size (), 13u);
+	for (size_t i = 0; i < files.size (); ++i)
+	{
+		EXPECT_EQ (record.names[i], fs::path (files[i]).stem ().string ());
+		EXPECT_TRUE (record.keyless[i]);
+		EXPECT_EQ (record.flags[i], static_cast<uint32_t> (CLAP_PRESET_DISCOVERY_IS_USER_CONTENT));
+	}
+
+	// Each file loads the state its program-list entry gives.
+	const auto* load = ext<clap_plugin_preset_load_t> (CLAP_EXT_PRESET_LOAD);
+	for (int program : {0, 4, 12})
+	{
+		const clap_plugin_t* byKey = create ();
+		const std::string key = std::to_string (program);
+		ASSERT_TRUE (load->from_location (byKey, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr,
+		                                  key.c_str ()));
+		char name[256] = {};
+		params (byKey)->value_to_text (byKey, kPresetsId, program, name, sizeof name);
+		const auto file = std::find_if (files.begin (), files.end (), [&] (const std::string& f) {
+			return fs::path (f).stem ().string () == name;
+		});
+		ASSERT_NE (file, files.end ()) << name;
+		const clap_plugin_t* byFile = create ();
+		const int loadedBefore = host.presets_loaded;
+		ASSERT_TRUE (load->from_location (byFile, CLAP_PRESET_DISCOVERY_LOCATION_FILE,
+		                                  file->c_str (), nullptr));
+		EXPECT_EQ (host.presets_loaded, loadedBefore + 1);
+		EXPECT_EQ (save (byFile), save (byKey)) << name;
+	}
+	const std::vector<char> before = save ();
+	EXPECT_FALSE (load->from_location (plugin, CLAP_PRESET_DISCOVERY_LOCATION_FILE,
+	                                   stranger.c_str (), nullptr));
+	EXPECT_FALSE (load->from_location (plugin, CLAP_PRESET_DISCOVERY_LOCATION_FILE,
+	                                   (folder / "missing.vstpreset").string ().c_str (), nullptr));
+	EXPECT_EQ (save (), before);
+
+	Ferrowind::Test::setEnvironment ("HOME", saved ? savedHome.c_str () : nullptr);
+	fs::remove_all (home);
+}
+#endif
 
 } // namespace
 } // namespace Ferrowind::Clap::Test
