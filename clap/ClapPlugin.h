@@ -60,7 +60,7 @@ public:
 	bool onMainThread (const char* call) const;
 	bool onAudioThread (const char* call) const;
 	bool mainOrAudioThread (const char* call) const;
-	bool active () const { return m_bActive; }
+	bool active () const { return m_bActive.load (std::memory_order_acquire); }
 	bool processing () const { return m_bProcessing.load (std::memory_order_acquire); }
 	// The main thread's turn: what the audio thread took reaches the controller.
 	void mainThreadTurn ();
@@ -141,7 +141,7 @@ private:
 	const clap_host_latency_t* m_pHostLatency = nullptr;
 
 	// Processing
-	bool m_bActive = false;
+	std::atomic<bool> m_bActive {false};
 	bool m_bActivating = false;
 	std::atomic<bool> m_bProcessing {false};
 	bool m_bOffline = false;

@@ -138,6 +138,15 @@ TEST_F (ClapModule, OffersItsExtensionsAndNoOthers)
 	EXPECT_TRUE (render->set (plugin, CLAP_RENDER_OFFLINE));
 	EXPECT_TRUE (render->set (plugin, CLAP_RENDER_REALTIME));
 	EXPECT_FALSE (render->set (plugin, 5));
+	// Offline processing is chosen at activation: while active, the host is asked to restart.
+	ASSERT_TRUE (activate (48000, 256));
+	EXPECT_TRUE (render->set (plugin, CLAP_RENDER_OFFLINE));
+	EXPECT_EQ (host.restart_requests, 1);
+	EXPECT_TRUE (render->set (plugin, CLAP_RENDER_OFFLINE)); // no change, no restart
+	EXPECT_EQ (host.restart_requests, 1);
+	deactivate ();
+	EXPECT_TRUE (render->set (plugin, CLAP_RENDER_REALTIME));
+	EXPECT_EQ (host.restart_requests, 1);
 
 	// Latency and tail as the VST 3 path reports them at the same rate.
 	Vst3Amp amp;
