@@ -5,6 +5,7 @@
 #include "tests/clap/ClapTestHost.h"
 
 #include "ui/win32/CGdiplusBitmap.h"
+#include "ui/win32/CGdiplusOffscreen.h"
 #include "ui/win32/Win32Support.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
