@@ -59,12 +59,13 @@ TEST_P (ClapRender, SameOutputAsTheVst3Path)
 	        ->from_location (plugin, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, key.c_str ()));
 	ASSERT_TRUE (activate (48000, kBlock));
 
-	// Volume and Trim move within blocks; MIDI Volume comes as a controller message.
+	// Volume and Trim move within blocks, in offset order as CLAP hosts send them; MIDI Volume
+	// comes as a controller message.
 	const Point automation[] = {{"Volume", 17, 0.6},
-	                            {"Volume", 130, 0.3},
 	                            {"Trim", 64, 0.8},
-	                            {"Volume", 255, 0.5},
-	                            {"Trim", 200, 0.2}};
+	                            {"Volume", 130, 0.3},
+	                            {"Trim", 200, 0.2},
+	                            {"Volume", 255, 0.5}};
 	const clap_id volume = id ("Volume");
 	const clap_id trim = id ("Trim");
 	ASSERT_NE (volume, CLAP_INVALID_ID);
@@ -95,12 +96,7 @@ TEST_P (ClapRender, SameOutputAsTheVst3Path)
 			clap_test_events_clear (out);
 			if (b % 4 == 1)
 			{
-				// In offset order, as CLAP hosts send them.
-				std::vector<Point> points (std::begin (automation), std::end (automation));
-				std::stable_sort (
-				    points.begin (), points.end (),
-				    [] (const Point& x, const Point& y) { return x.offset < y.offset; });
-				for (const Point& p : points)
+				for (const Point& p : automation)
 				{
 					const clap_id param = std::string (p.name) == "Volume" ? volume : trim;
 					const double v = b % 8 == 1 ? p.value : 1.0 - p.value;
