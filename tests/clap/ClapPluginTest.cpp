@@ -160,6 +160,67 @@ TEST_F (ClapPluginTest, NotesAndMidiReachTheEngine)
 	EXPECT_EQ (unrecorded, 2);
 }
 
+// Edits made in the editor reach the host as gesture begin, value and end, in the order made:
+// from the next block while processing, from a flush the host is asked for otherwise.
+TEST_F (ClapPluginTest, EditorEditsReachTheHostAsGestures)
+{
+	const auto* params =
+	    static_cast<const clap_plugin_params_t*> (plugin->get_extension (plugin, CLAP_EXT_PARAMS));
+	const auto gestures = [&] {
+		std::vector<std::pair<uint16_t, double>> seen;
+		for (uint32_t k = 0; k < out.count; ++k)
+		{
+			const clap_event_header_t* h = clap_test_events_get (&out, k);
+			if (h->type == CLAP_EVENT_PARAM_VALUE)
+				seen.emplace_back (h->type,
+				                   reinterpret_cast<const clap_event_param_value_t*> (h)->value);
+			else if (h->type == CLAP_EVENT_PARAM_GESTURE_BEGIN ||
+			         h->type == CLAP_EVENT_PARAM_GESTURE_END)
+				seen.emplace_back (h->type, -1);
+		}
+		return seen;
+	};
+	const std::vector<std::pair<uint16_t, double>> expected = {{CLAP_EVENT_PARAM_GESTURE_BEGIN, -1},
+	                                                           {CLAP_EVENT_PARAM_VALUE, 0.25},
+	                                                           {CLAP_EVENT_PARAM_VALUE, 0.5},
+	                                                           {CLAP_EVENT_PARAM_GESTURE_END, -1}};
+	const auto edit = [&] {
+		s_pProcessor->beginEdit (0);
+		s_pProcessor->performEdit (0, 0.25);
+		s_pProcessor->performEdit (0, 0.5);
+		s_pProcessor->endEdit (0);
+	};
+
+	activate ();
+	run ();
+	host.flush_requests = 0;
+	clap_test_events_clear (&out);
+	edit ();
+	EXPECT_EQ (host.flush_requests, 0); // the next block carries them
+	run ();
+	EXPECT_EQ (gestures (), expected);
+	double value = -1;
+	ASSERT_TRUE (params->get_value (plugin, 0, &value));
+	EXPECT_EQ (value, 0.5);
+
+	// Not processing: the host is asked for a flush, which carries them.
+	std::thread ([&] {
+		clap_test_host_enter_audio (&host);
+		plugin->stop_processing (plugin);
+	}).join ();
+	processing = false;
+	plugin->deactivate (plugin);
+	active = false;
+	clap_test_events_clear (&out);
+	edit ();
+	EXPECT_GE (host.flush_requests, 1);
+	params->flush (plugin, &in.input, &out.output);
+	EXPECT_EQ (gestures (), expected);
+	clap_test_events_clear (&out);
+	params->flush (plugin, &in.input, &out.output);
+	EXPECT_TRUE (gestures ().empty ()); // each edit leaves once
+}
+
 // The quality chosen while active takes a new set-up: the host is asked to restart, and the
 // reactivation reports the new latency.
 TEST_F (ClapPluginTest, AQualityChosenWhileActiveAsksTheHostForARestart)
