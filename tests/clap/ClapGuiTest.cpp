@@ -1,6 +1,7 @@
-// The editor through the CLAP gui extension in a real X server, as a CLAP host embeds it: at
-// its fixed size in the host's window, run only by the host's timer and descriptor callbacks,
-// showing the value the host set, and a knob drag reaching the host as a gesture.
+// The editor through the CLAP gui extension in a real X server, as a CLAP host embeds it: the
+// module loaded through its .clap link, the editor at its fixed size in the host's window, run
+// only by the host's timer and descriptor callbacks, showing the value the host set, and a knob
+// drag reaching the host as a gesture.
 
 #include "tests/clap/ClapTestHost.h"
 #include "tests/editor/support/CFontCacheRelease.h"
@@ -156,7 +157,7 @@ TEST (ClapGui, OpensInTheHostWindowAndItsKnobDragIsAGesture)
 	ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "run under xvfb-run";
 	clap_test_host_t host;
 	clap_test_host_init (&host);
-	ASSERT_TRUE (clap_test_host_load (&host, FERROWIND_BUNDLE_BINARY));
+	ASSERT_TRUE (clap_test_host_load (&host, FERROWIND_CLAP_LINK));
 	const auto* factory = static_cast<const clap_plugin_factory_t*> (
 	    clap_test_host_factory (&host, CLAP_PLUGIN_FACTORY_ID));
 	ASSERT_NE (factory, nullptr);
