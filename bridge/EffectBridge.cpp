@@ -208,7 +208,32 @@ void EffectBridge::setActive (bool active)
 
 void EffectBridge::process (const float* const* in, float* const* out, int32_t frames)
 {
+	process (in, out, frames, BlockInput {});
+}
+
+// After the values set since the last block, which stand at its start.
+void EffectBridge::takePoints (const BlockInput& input)
+{
+	for (int32_t k = 0; k < input.pointCount; ++k)
+	{
+		const Point& point = input.points[k];
+		ParamValue value = point.value;
+		if (point.index < 0 || point.index >= m_nParams || std::isnan (value) ||
+		    (m_Table[point.index].flags & ParameterInfo::kIsReadOnly))
+			continue;
+		value = std::clamp (value, 0.0, 1.0);
+		m_pInChanges->set (m_Table[point.index].id, value, std::max (0, point.offset));
+		m_pValues[point.index].store (value, std::memory_order_relaxed);
+		m_pToController[point.index].store (true, std::memory_order_release);
+		m_bAnyToController.store (true, std::memory_order_release);
+	}
+}
+
+void EffectBridge::process (const float* const* in, float* const* out, int32_t frames,
+                            const BlockInput& input)
+{
 	takeChanges (*m_pInChanges);
+	takePoints (input);
 	AudioBusBuffers inBus {};
 	AudioBusBuffers outBus {};
 	inBus.numChannels = m_nChannels;
@@ -225,6 +250,8 @@ void EffectBridge::process (const float* const* in, float* const* out, int32_t f
 	data.outputs = out ? &outBus : nullptr;
 	data.inputParameterChanges = m_pInChanges;
 	data.outputParameterChanges = m_pOutChanges;
+	data.inputEvents = input.events;
+	data.processContext = input.context;
 	m_pOutChanges->clear ();
 	m_pProcessor->process (data);
 	m_pInChanges->clear ();

@@ -15,6 +15,7 @@
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivstprocesscontext.h"
 #include "pluginterfaces/vst/ivstunits.h"
 
 #include <atomic>
@@ -71,8 +72,27 @@ public:
 	void setActive (bool active);
 	bool active () const { return m_bActive.load (std::memory_order_acquire); }
 	int32_t channels () const { return m_nChannels; }
-	// Output values (meters) land in the value table, for the host to read.
+	// What a format hands a block beside the values set since the last one, all owned by the
+	// caller: points of the table's parameters at sample offsets (in offset order per
+	// parameter), note and MIDI events, the transport.
+	struct Point
+	{
+		int32_t index;
+		int32_t offset;
+		ParamValue value; // normalized
+	};
+	struct BlockInput
+	{
+		const Point* points = nullptr;
+		int32_t pointCount = 0;
+		Steinberg::Vst::IEventList* events = nullptr;
+		Steinberg::Vst::ProcessContext* context = nullptr;
+	};
+	// Output values (meters) land in the value table, for the host to read. The points' last
+	// values become the host's values, for the controller to hear of on the main thread.
 	void process (const float* const* in, float* const* out, int32_t frames);
+	void process (const float* const* in, float* const* out, int32_t frames,
+	              const BlockInput& input);
 	// While inactive, the processor takes what the host set since (a process call without
 	// audio), so that a state saved now holds it.
 	void flushParameters ();
@@ -108,6 +128,7 @@ private:
 	bool loadInto (const void* data, size_t size);
 	bool store (int32_t index, ParamValue& value);
 	void takeOutput ();
+	void takePoints (const BlockInput& input);
 
 	IHostHooks* m_pHooks;
 	std::thread::id m_MainThread;

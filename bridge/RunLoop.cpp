@@ -41,6 +41,15 @@ void RunLoop::idle ()
 	}
 }
 
+std::vector<int> RunLoop::descriptors () const
+{
+	std::vector<int> fds;
+	for (const Handler& h : m_Handlers)
+		if (std::find (fds.begin (), fds.end (), h.fd) == fds.end ())
+			fds.push_back (h.fd);
+	return fds;
+}
+
 bool RunLoop::registered (Linux::IEventHandler* handler, int fd) const
 {
 	return std::any_of (m_Handlers.begin (), m_Handlers.end (),

@@ -17,6 +17,8 @@ public:
 	// Handlers whose descriptors are readable and timers that are due; never waits.
 	void idle ();
 	bool empty () const { return m_Handlers.empty () && m_Timers.empty (); }
+	// The descriptors the handlers wait on, for a host that watches them itself.
+	std::vector<int> descriptors () const;
 
 	Steinberg::tresult PLUGIN_API registerEventHandler (
 	    Steinberg::Linux::IEventHandler* handler, Steinberg::Linux::FileDescriptor fd) override;

@@ -20,6 +20,10 @@ file(MAKE_DIRECTORY ${package_dir})
 file(CREATE_LINK ../vst3/${bundle_name}/Contents/x86_64-linux/${FERROWIND_MODULE}.so
   ${package_dir}/${FERROWIND_MODULE}.so SYMBOLIC)
 install(FILES ${package_dir}/${FERROWIND_MODULE}.so DESTINATION lib/vst)
+# CLAP hosts load files named *.clap from /usr/lib/clap: the same link, under that name.
+file(CREATE_LINK ../vst3/${bundle_name}/Contents/x86_64-linux/${FERROWIND_MODULE}.so
+  ${package_dir}/${FERROWIND_MODULE}.clap SYMBOLIC)
+install(FILES ${package_dir}/${FERROWIND_MODULE}.clap DESTINATION lib/clap)
 
 # The LV2 bundle, once the build names its folder in FERROWIND_LV2_BUNDLE: the binaries as
 # targets, stripped like the VST 3 one, the description and resources as they are.
@@ -63,14 +67,14 @@ set(CPACK_PACKAGE_VENDOR ${FERROWIND_VENDOR})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "guitar and bass amplifier simulator plug-in (VST 3, VST 2)")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "guitar and bass amplifier simulator plug-in (VST 3, VST 2, CLAP)")
 # The long description; CPack puts the summary above it.
 set(CPACK_PACKAGE_DESCRIPTION "Ferrowind is a valve amplifier simulator for guitar and bass: a preamp
 with three stages, fifteen passive tone stacks, a power stage and a miked
 speaker cabinet, all computed in double precision at the host's rate.
 .
-This package holds the plug-in for VST 3 hosts (/usr/lib/vst3) and VST 2
-hosts (/usr/lib/vst), its 13 factory presets as .vstpreset files, and
+This package holds the plug-in for VST 3 hosts (/usr/lib/vst3), VST 2
+hosts (/usr/lib/vst) and CLAP hosts (/usr/lib/clap), its 13 factory presets as .vstpreset files, and
 ferrowind-render, which runs audio files through the plug-in without a
 host.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # From a fresh clone to hearing the amp: installs what is missing, builds, installs the plug-in
-# into ~/.vst3 (linked into ~/.vst and ~/.lxvst for VST 2 hosts) with its factory presets as
-# files (~/.vst3/presets/) and ~/.lv2, and renders the demo DI recordings through a handful of
-# factory presets into out/, printing each file with its peak and loudness.
+# into ~/.vst3 (linked into ~/.vst and ~/.lxvst for VST 2 hosts and ~/.clap for CLAP hosts)
+# with its factory presets as files (~/.vst3/presets/) and ~/.lv2, and renders the demo DI
+# recordings through a handful of factory presets into out/, printing each file with its peak
+# and loudness.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,6 +32,11 @@ for vst2 in "$HOME/.vst" "$HOME/.lxvst"; do
   mkdir -p "$vst2"
   ln -sfn "$binary" "$vst2/${name%.vst3}.so"
 done
+
+# CLAP hosts load files named *.clap from ~/.clap: a link into the installed bundle too.
+echo "== link the CLAP entry into $HOME/.clap"
+mkdir -p "$HOME/.clap"
+ln -sfn "$binary" "$HOME/.clap/${name%.vst3}.clap"
 
 # The factory presets as files, for hosts that list preset files only. Files of the same name
 # are replaced; a user's own presets beside them stay.

@@ -15,6 +15,7 @@ packages=(
   xvfb xdotool x11-apps imagemagick
   fonts-urw-base35 fonts-dejavu-core
   lv2-dev liblilv-dev lilv-utils sordi libsuil-dev jalv jackd2
+  qtractor
 )
 for arg in "$@"; do
   case $arg in

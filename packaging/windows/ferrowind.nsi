@@ -1,6 +1,7 @@
-; The Windows installer: the VST 3 bundle into the common VST 3 folder, the VST 2 DLL into a
-; folder of the user's choosing, the factory presets for all users, and ferrowind-render with
-; the README into the program folder. scripts/build-windows.sh defines IDENTITY (VERSION,
+; The Windows installer: the VST 3 bundle into the common VST 3 folder, the same module as
+; FerrowindV0030.clap into the common CLAP folder, the VST 2 DLL into a folder of the user's
+; choosing, the factory presets for all users, and ferrowind-render with the README into the
+; program folder. scripts/build-windows.sh defines IDENTITY (VERSION,
 ; VENDOR, CLASS_NAME and URL, written by the cross build), OUTFILE, SOURCE (the tree), PROGRAM
 ; (ferrowind-render.exe), VST2_DLL, and the generated file lists FILES_INSTALL and
 ; FILES_UNINSTALL (the VST 3 bundle and the presets).
@@ -23,6 +24,7 @@ ManifestDPIAware true
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define SETTINGS_KEY "Software\${VENDOR}\${PRODUCT}"
 !define VST3_DIR "$COMMONFILES64\VST3"
+!define CLAP_DIR "$COMMONFILES64\CLAP"
 !define PRESETS_ROOT "$APPDATA\VST3 Presets"
 !define PRESETS_DIR "${PRESETS_ROOT}\${VENDOR}\${CLASS_NAME}"
 
@@ -141,6 +143,7 @@ Section "Ferrowind"
   !insertmacro RecordNewFolder "$R0" "ProgramParent"
   !insertmacro RecordNewFolder "$INSTDIR" "ProgramFolder"
   !insertmacro RecordNewFolder "${VST3_DIR}" "Vst3Folder"
+  !insertmacro RecordNewFolder "${CLAP_DIR}" "ClapFolder"
   !insertmacro RecordNewFolder "$Vst2Dir" "Vst2Folder"
   !insertmacro RecordNewFolder "${PRESETS_ROOT}" "PresetsRoot"
   !insertmacro RecordNewFolder "${PRESETS_ROOT}\${VENDOR}" "PresetsVendor"
@@ -149,6 +152,9 @@ Section "Ferrowind"
 
   SetOutPath "$Vst2Dir"
   File "/oname=${CLASS_NAME}.dll" "${VST2_DLL}"
+  ; CLAP hosts load *.clap files from the common CLAP folder: the module, under that name.
+  SetOutPath "${CLAP_DIR}"
+  File "/oname=${CLASS_NAME}.clap" "${VST2_DLL}"
   SetOutPath "$INSTDIR"
   File "${PROGRAM}"
   File "/oname=README.md" "${SOURCE}/README.md"
@@ -175,6 +181,8 @@ Section "Ferrowind"
   IntOp $0 $0 + $3
   ${GetSize} "$Vst2Dir" "/M=${CLASS_NAME}.dll /S=0K /G=0" $3 $1 $2
   IntOp $0 $0 + $3
+  ${GetSize} "${CLAP_DIR}" "/M=${CLASS_NAME}.clap /S=0K /G=0" $3 $1 $2
+  IntOp $0 $0 + $3
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
@@ -184,6 +192,7 @@ Section "Uninstall"
   ${If} $Vst2Dir != ""
     Delete "$Vst2Dir\${CLASS_NAME}.dll"
   ${EndIf}
+  Delete "${CLAP_DIR}\${CLASS_NAME}.clap"
   Delete "$INSTDIR\ferrowind-render.exe"
   Delete "$INSTDIR\README.md"
   Delete "$INSTDIR\LICENSE.txt"
@@ -193,6 +202,7 @@ Section "Uninstall"
   ${GetParent} "$INSTDIR" $R0
   !insertmacro RemoveRecordedFolder "$R0" "ProgramParent"
   !insertmacro RemoveRecordedFolder "${VST3_DIR}" "Vst3Folder"
+  !insertmacro RemoveRecordedFolder "${CLAP_DIR}" "ClapFolder"
   ${If} $Vst2Dir != ""
     !insertmacro RemoveRecordedFolder "$Vst2Dir" "Vst2Folder"
   ${EndIf}

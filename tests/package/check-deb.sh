@@ -22,6 +22,7 @@ expected=(
   usr/bin/ferrowind-render
   "usr/lib/vst3/$name.vst3/Contents/x86_64-linux/$name.so"
   "usr/lib/vst/$name.so"
+  "usr/lib/clap/$name.clap"
   usr/share/man/man1/ferrowind-render.1.gz
   usr/share/doc/ferrowind/copyright
   usr/share/doc/ferrowind/changelog.gz
@@ -52,6 +53,8 @@ done
 # VST 2 hosts get a relative link into the bundle, so the module finds its resources.
 link=$(readlink "$root/usr/lib/vst/$name.so")
 [ "$link" = "../vst3/$name.vst3/Contents/x86_64-linux/$name.so" ] || fail "VST 2 link points to $link"
+link=$(readlink "$root/usr/lib/clap/$name.clap")
+[ "$link" = "../vst3/$name.vst3/Contents/x86_64-linux/$name.so" ] || fail "CLAP link points to $link"
 
 module=$root/usr/lib/vst3/$name.vst3/Contents/x86_64-linux/$name.so
 [ ! -x "$module" ] || fail "the plug-in binary is executable"

@@ -2,7 +2,7 @@
 # cmake -DOBJDUMP=... -DMODULES="bundle binary|single file" -DPROGRAMS="a.exe|b.exe" -P CheckBinaries.cmake
 cmake_minimum_required(VERSION 3.25)
 
-set(expected_exports ExitDll GetPluginFactory InitDll VSTPluginMain)
+set(expected_exports ExitDll GetPluginFactory InitDll VSTPluginMain clap_entry)
 set(runtime_dlls libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
 
 string(REPLACE "|" ";" modules "${MODULES}")

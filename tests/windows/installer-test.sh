@@ -63,13 +63,14 @@ silently "$work/older-setup.exe" /S
 silently "$setup" /S
 
 for stale in "$vst2/$older_class.dll" "$c/Program Files/Common Files/VST3/$older_class.vst3" \
-  "$presets/$older_class"; do
+  "$c/Program Files/Common Files/CLAP/$older_class.clap" "$presets/$older_class"; do
   [ ! -e "$stale" ] || fail "left from the older version: ${stale#"$c/"}"
 done
 wanted=(
   "Program Files/Common Files/VST3/$class.vst3/Contents/x86_64-win/$class.vst3"
   "Hosts/VstPlugins/$class.dll"
   "Hosts/VstPlugins/Other.dll"
+  "Program Files/Common Files/CLAP/$class.clap"
   "Program Files/Kestrune/Ferrowind/ferrowind-render.exe"
   "Program Files/Kestrune/Ferrowind/README.md"
   "Program Files/Kestrune/Ferrowind/LICENSE.txt"
@@ -83,6 +84,8 @@ for f in "${wanted[@]}"; do
   [ -f "$c/$f" ] || fail "not installed: $f"
 done
 cmp -s "$c/${wanted[0]}" "$vst2/$class.dll" || fail "the VST 2 DLL is not the module"
+cmp -s "$c/${wanted[0]}" "$c/Program Files/Common Files/CLAP/$class.clap" ||
+  fail "the CLAP file is not the module"
 
 registry=$("$wine" reg query "$key" 2>/dev/null | tr -d '\r')
 for value in "DisplayVersion.*REG_SZ *0\.0\.3\.0" "Publisher.*REG_SZ *Kestrune" \
