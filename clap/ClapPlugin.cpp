@@ -2,6 +2,7 @@
 // turned into VST 3 parameter points and events, the editor's edits on their way to the host,
 // and the thread rules each entry point checks.
 
+#include "bridge/MidiEvent.h"
 #include "clap/ClapPlugin.h"
 
 #include "clap/ClapEntryPoints.h"
@@ -20,14 +21,6 @@ namespace Ferrowind::Clap {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 using Bridge::Role;
-
-namespace {
-
-// How this effect takes MIDI that VST 3 has no event for: the raw message in a chord event
-// tagged with this text, as the VST 2 entry hands it over.
-const TChar kRawMidiTag[] = {'V', 'U', 'R', 'I', 'M', 'I', 'D', 'I', 0};
-
-} // namespace
 
 ClapPlugin::ClapPlugin (const clap_host_t* host, const clap_plugin_descriptor_t* descriptor,
                         IPluginFactory* (*factory) (), const TUID classId)
@@ -291,31 +284,14 @@ void ClapPlugin::readMidi (const clap_event_midi_t& midi, const clap_output_even
 		return;
 	}
 
-	Event event {};
-	event.busIndex = 0;
-	event.sampleOffset = static_cast<int32> (time);
-	event.flags = (midi.header.flags & CLAP_EVENT_IS_LIVE) ? Event::kIsLive : 0;
-	if (status == 0x90 && d2 > 0)
-	{
-		event.type = Event::kNoteOnEvent;
-		event.noteOn = {channel, d1, 0.0f, d2 / 127.0f, 0, -1};
-	}
-	else if (status == 0x80 || status == 0x90)
-	{
-		event.type = Event::kNoteOffEvent;
-		event.noteOff = {channel, d1, (status == 0x80 ? d2 : 0) / 127.0f, -1, 0.0f};
-	}
-	else if (status == 0xA0)
-	{
-		event.type = Event::kPolyPressureEvent;
-		event.polyPressure = {channel, d1, d2 / 127.0f, -1};
-	}
-	else
-	{
-		event.type = Event::kChordEvent;
-		event.chord = {channel, static_cast<int16> (status), d1, static_cast<uint16> (d2),
-		               kRawMidiTag};
-	}
+	Bridge::RawMidi raw;
+	raw.status = status;
+	raw.channel = channel;
+	raw.data1 = d1;
+	raw.data2 = d2;
+	raw.offset = static_cast<int32> (time);
+	raw.live = (midi.header.flags & CLAP_EVENT_IS_LIVE) != 0;
+	Event event = Bridge::midiEvent (raw);
 	m_pEvents->addEvent (event);
 }
 

@@ -1,6 +1,7 @@
 // Processing: suspend and resume, the audio calls, and what travels with them (parameter
 // changes, MIDI events, time information).
 
+#include "bridge/MidiEvent.h"
 #include "vst2/Vst2Wrapper.h"
 
 #include "bridge/Text.h"
@@ -20,10 +21,6 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 namespace {
-
-// How this effect takes MIDI that VST 3 has no event for: the raw message in a chord event
-// tagged with this text.
-const TChar kRawMidiTag[] = {'V', 'U', 'R', 'I', 'M', 'I', 'D', 'I', 0};
 
 constexpr int32_t kTimeInfoWanted = kVstNanosValid | kVstPpqPosValid | kVstTempoValid |
                                     kVstBarsValid | kVstCyclePosValid | kVstTimeSigValid |
@@ -306,38 +303,17 @@ void Vst2Wrapper::receiveEvents (const VstEvents* events)
 		const auto status = static_cast<uint8> (system ? byte0 : byte0 & 0xF0);
 		const auto channel = static_cast<int16> (system ? 0 : byte0 & 0x0F);
 
-		Event event {};
-		event.busIndex = 0;
-		event.sampleOffset = std::max (0, midi.deltaFrames);
-		event.flags = (midi.flags & kVstMidiEventIsRealtime) ? Event::kIsLive : 0;
-		if (status == 0x90 && d2 > 0)
-		{
-			event.type = Event::kNoteOnEvent;
-			event.noteOn = {channel,
-			                d1,
-			                static_cast<float> (midi.detune),
-			                d2 / 127.0f,
-			                std::max (0, midi.noteLength),
-			                -1};
-		}
-		else if (status == 0x80 || status == 0x90)
-		{
-			const int16 velocity =
-			    status == 0x80 ? d2 : static_cast<int16> (midi.noteOffVelocity & 0x7F);
-			event.type = Event::kNoteOffEvent;
-			event.noteOff = {channel, d1, velocity / 127.0f, -1, static_cast<float> (midi.detune)};
-		}
-		else if (status == 0xA0)
-		{
-			event.type = Event::kPolyPressureEvent;
-			event.polyPressure = {channel, d1, d2 / 127.0f, -1};
-		}
-		else
-		{
-			event.type = Event::kChordEvent;
-			event.chord = {channel, static_cast<int16> (status), d1, static_cast<uint16> (d2),
-			               kRawMidiTag};
-		}
+		Bridge::RawMidi raw;
+		raw.status = status;
+		raw.channel = channel;
+		raw.data1 = d1;
+		raw.data2 = d2;
+		raw.offset = std::max (0, midi.deltaFrames);
+		raw.live = (midi.flags & kVstMidiEventIsRealtime) != 0;
+		raw.detune = static_cast<float> (midi.detune);
+		raw.noteLength = std::max (0, midi.noteLength);
+		raw.releaseVelocity = static_cast<int16> (midi.noteOffVelocity & 0x7F);
+		Event event = Bridge::midiEvent (raw);
 		queueEvent (event);
 	}
 }
