@@ -2,9 +2,9 @@
 // turned into VST 3 parameter points and events, the editor's edits on their way to the host,
 // and the thread rules each entry point checks.
 
-#include "bridge/MidiEvent.h"
 #include "clap/ClapPlugin.h"
 
+#include "bridge/MidiEvent.h"
 #include "clap/ClapEntryPoints.h"
 #include "clap/ClapGui.h"
 

@@ -1,9 +1,9 @@
 // Processing: suspend and resume, the audio calls, and what travels with them (parameter
 // changes, MIDI events, time information).
 
-#include "bridge/MidiEvent.h"
 #include "vst2/Vst2Wrapper.h"
 
+#include "bridge/MidiEvent.h"
 #include "bridge/Text.h"
 
 #include "pluginterfaces/vst/vstspeaker.h"
