@@ -50,6 +50,69 @@ inline Sample CIirHalfBandOf<Sample>::run (const double* c, int n, Sample* s, Sa
 }
 
 template <typename Sample>
+template <int kSections>
+inline void CIirHalfBandOf<Sample>::runPath (const double* c, Sample* s, const Sample* in,
+                                             int inStride, Sample* out, int outStride, int count)
+{
+	// run's arithmetic, the sections' histories held in registers across the samples.
+	double k[kSections];
+	Sample h[kSections + 1];
+	for (int j = 0; j < kSections; ++j)
+		k[j] = c[j];
+	for (int j = 0; j <= kSections; ++j)
+		h[j] = s[j];
+	for (int i = 0; i < count; ++i)
+	{
+		Sample x = in[i * inStride];
+		for (int j = 0; j < kSections; ++j)
+		{
+			const Sample y = k[j] * (x - h[j + 1]) + h[j];
+			h[j] = x;
+			x = y;
+		}
+		h[kSections] = x;
+		out[i * outStride] = x;
+	}
+	for (int j = 0; j <= kSections; ++j)
+		s[j] = h[j];
+}
+
+template <typename Sample>
+void CIirHalfBandOf<Sample>::runPath (const double* c, int n, Sample* s, const Sample* in,
+                                      int inStride, Sample* out, int outStride, int count)
+{
+	switch (n)
+	{
+		case 1: runPath<1> (c, s, in, inStride, out, outStride, count); return;
+		case 2: runPath<2> (c, s, in, inStride, out, outStride, count); return;
+		case 3: runPath<3> (c, s, in, inStride, out, outStride, count); return;
+		case 4: runPath<4> (c, s, in, inStride, out, outStride, count); return;
+		case 5: runPath<5> (c, s, in, inStride, out, outStride, count); return;
+		default:
+			for (int i = 0; i < count; ++i)
+				out[i * outStride] = run (c, n, s, in[i * inStride]);
+			return;
+	}
+}
+
+template <typename Sample>
+void CIirHalfBandOf<Sample>::interpolate (const Sample* x, int count, Sample* out)
+{
+	runPath (m_dCoef[0], m_nCount[0], m_dUp[0], x, 1, out, 2, count);
+	runPath (m_dCoef[1], m_nCount[1], m_dUp[1], x, 1, out + 1, 2, count);
+}
+
+template <typename Sample>
+void CIirHalfBandOf<Sample>::decimate (const Sample* in, int count, Sample* out)
+{
+	Sample odd[CIirOversamplerOf<Sample>::kMaxBlock];
+	runPath (m_dCoef[0], m_nCount[0], m_dDown[0], in + 1, 2, out, 1, count);
+	runPath (m_dCoef[1], m_nCount[1], m_dDown[1], in, 2, odd, 1, count);
+	for (int i = 0; i < count; ++i)
+		out[i] = 0.5 * (out[i] + odd[i]);
+}
+
+template <typename Sample>
 void CIirHalfBandOf<Sample>::interpolate (Sample x, Sample* out2)
 {
 	out2[0] = run (m_dCoef[0], m_nCount[0], m_dUp[0], x);
@@ -109,35 +172,62 @@ void CIirOversamplerOf<Sample>::copyHistory (const CIirOversamplerOf& other)
 template <typename Sample>
 const Sample* CIirOversamplerOf<Sample>::up (Sample x)
 {
-	Sample* a = m_dA;
-	Sample* b = m_dB;
-	a[0] = x;
-	int count = 1;
-	for (int i = 0; i < m_nStages; ++i)
-	{
-		for (int j = 0; j < count; ++j)
-			m_up[i].interpolate (a[j], b + 2 * j);
-		std::swap (a, b);
-		count *= 2;
-	}
-	return a;
+	up (&x, 1, m_dTop);
+	return m_dTop;
 }
 
 template <typename Sample>
 Sample CIirOversamplerOf<Sample>::down (const Sample* top)
 {
+	Sample y;
+	down (top, 1, &y);
+	return y;
+}
+
+template <typename Sample>
+void CIirOversamplerOf<Sample>::up (const Sample* x, int count, Sample* out)
+{
+	assert (count * m_nFactor <= kMaxBlock);
 	if (m_nStages == 0)
-		return top[0];
-	int count = m_nFactor / 2;
-	for (int j = 0; j < count; ++j)
-		m_dB[j] = m_down[m_nStages - 1].decimate (top + 2 * j);
-	for (int i = m_nStages - 2; i >= 0; --i)
 	{
-		count /= 2;
-		for (int j = 0; j < count; ++j)
-			m_dB[j] = m_down[i].decimate (m_dB + 2 * j);
+		std::copy (x, x + count, out);
+		return;
 	}
-	return m_dB[0];
+	// Every stage but the last writes into the buffers, which hold half the top.
+	const Sample* in = x;
+	Sample* a = m_dA;
+	Sample* b = m_dB;
+	for (int i = 0; i < m_nStages; ++i)
+	{
+		Sample* to = i == m_nStages - 1 ? out : a;
+		m_up[i].interpolate (in, count, to);
+		in = to;
+		std::swap (a, b);
+		count *= 2;
+	}
+}
+
+template <typename Sample>
+void CIirOversamplerOf<Sample>::down (const Sample* top, int count, Sample* out)
+{
+	assert (count * m_nFactor <= kMaxBlock);
+	if (m_nStages == 0)
+	{
+		std::copy (top, top + count, out);
+		return;
+	}
+	const Sample* in = top;
+	Sample* a = m_dA;
+	Sample* b = m_dB;
+	int n = count * m_nFactor / 2;
+	for (int i = m_nStages - 1; i >= 0; --i)
+	{
+		Sample* to = i == 0 ? out : a;
+		m_down[i].decimate (in, n, to);
+		in = to;
+		std::swap (a, b);
+		n /= 2;
+	}
 }
 
 template class CIirHalfBandOf<double>;

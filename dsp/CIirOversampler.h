@@ -27,6 +27,10 @@ public:
 	// Two samples in at the higher rate, one out at the lower one. The output belongs to the
 	// second sample of the pair: design ().delay () - 1 samples of the higher rate.
 	Sample decimate (const Sample* in2);
+	// The same over count samples in, with the histories in registers: the bits of count single
+	// calls.
+	void interpolate (const Sample* x, int count, Sample* out);
+	void decimate (const Sample* in, int count, Sample* out);
 	void reset ();
 	void copyHistory (const CIirHalfBandOf& other);
 
@@ -36,6 +40,12 @@ private:
 	// path p: sections p, p + 2, ...; s[0] the previous input, s[j + 1] section j's previous
 	// output (the next section's previous input).
 	static Sample run (const double* c, int n, Sample* s, Sample x);
+	// run over count inputs, in and out strided; dispatches to runPath<n> where it can.
+	static void runPath (const double* c, int n, Sample* s, const Sample* in, int inStride,
+	                     Sample* out, int outStride, int count);
+	template <int kSections>
+	static void runPath (const double* c, Sample* s, const Sample* in, int inStride, Sample* out,
+	                     int outStride, int count);
 
 	HalfBandDesign m_design;
 	double m_dCoef[2][kPathMax] = {};
@@ -82,6 +92,11 @@ public:
 	const Sample* up (Sample x);
 	// factor () samples at the top rate in; one base-rate sample out.
 	Sample down (const Sample* top);
+	// count base-rate samples in, count * factor () out, stage by stage: the bits of count calls
+	// of the above. count * factor () is at most kMaxBlock.
+	static constexpr int kMaxBlock = 2 * kMaxFactor;
+	void up (const Sample* x, int count, Sample* out);
+	void down (const Sample* top, int count, Sample* out);
 	void reset ();
 	// Takes over the other's state (same factor and bands): what comes out next is what would
 	// have come out of it.
@@ -96,6 +111,7 @@ private:
 	CIirHalfBandOf<Sample> m_down[kMaxStages];
 	Sample m_dA[kMaxFactor] = {};
 	Sample m_dB[kMaxFactor] = {};
+	Sample m_dTop[kMaxFactor] = {};
 };
 
 // Two doubles side by side; __m128d itself carries attributes a template argument drops.
@@ -122,6 +138,16 @@ public:
 	__m128d down (const __m128d* top)
 	{
 		return CIirOversamplerOf<DoublePair>::down (reinterpret_cast<const DoublePair*> (top));
+	}
+	void up (const __m128d* x, int count, __m128d* out)
+	{
+		CIirOversamplerOf<DoublePair>::up (reinterpret_cast<const DoublePair*> (x), count,
+		                                   reinterpret_cast<DoublePair*> (out));
+	}
+	void down (const __m128d* top, int count, __m128d* out)
+	{
+		CIirOversamplerOf<DoublePair>::down (reinterpret_cast<const DoublePair*> (top), count,
+		                                     reinterpret_cast<DoublePair*> (out));
 	}
 };
 

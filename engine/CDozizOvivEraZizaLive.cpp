@@ -670,13 +670,13 @@ void CDozizOvivEraZiza::runLiveChain (LiveChain& chain, const double* x, double*
 	}
 	const __m128d powerDrive = _mm_set1_pd (chain.powerDrive.value);
 	const __m128d makeUp = _mm_set1_pd (1.0 / std::sqrt (chain.powerDrive.value));
+	alignas (16) __m128d power[2 * CIirOversampler::kMaxFactor];
 	for (int i = 0; i < n; ++i)
-	{
-		const __m128d* pair = chain.powerRate->up (_mm_mul_pd (v[i], powerDrive));
-		const __m128d out[2] = {_mm_mul_pd (chain.power.process (pair[0]), makeUp),
-		                        _mm_mul_pd (chain.power.process (pair[1]), makeUp)};
-		v[i] = chain.powerRate->down (out);
-	}
+		v[i] = _mm_mul_pd (v[i], powerDrive);
+	chain.powerRate->up (v, n, power);
+	for (int i = 0; i < 2 * n; ++i)
+		power[i] = _mm_mul_pd (chain.power.process (power[i]), makeUp);
+	chain.powerRate->down (power, n, v);
 	double down[2];
 	_mm_storeu_pd (down, chain.oversampler->down (v));
 	for (int k = 0; k < kChannels; ++k)

@@ -279,6 +279,45 @@ TEST_P (IirOversampler, PairGivesEachLaneTheOneChannelBits)
 	EXPECT_EQ (pair.delay (), left.delay ());
 }
 
+TEST_P (IirOversampler, BlocksGiveTheBitsOfSingleSamples)
+{
+	// Blocks of every size the cascade takes, in a changing order, against one sample at a time:
+	// the histories carried across blocks and stages, with both narrow and wide bands (paths of
+	// a few sections and of more).
+	const int factor = GetParam ();
+	for (double passband : {0.4, 0.2})
+	{
+		IirOversamplerBands bands;
+		bands.passband = passband;
+		CIirOversampler block (factor, bands), single (factor, bands);
+		const auto x = sine (1500, 0.0371, 0.8);
+		const int most = CIirOversampler::kMaxBlock / factor;
+		size_t at = 0;
+		for (int round = 0; at < x.size (); ++round)
+		{
+			const int count = std::min<int> (1 + (round * 7) % most, int (x.size () - at));
+			double top[CIirOversampler::kMaxBlock], shaped[CIirOversampler::kMaxBlock];
+			double down[CIirOversampler::kMaxBlock];
+			block.up (&x[at], count, top);
+			for (int i = 0; i < count * factor; ++i)
+				shaped[i] = std::tanh (3 * top[i]);
+			block.down (shaped, count, down);
+			for (int k = 0; k < count; ++k)
+			{
+				const double* up = single.up (x[at + k]);
+				double one[CIirOversampler::kMaxFactor];
+				for (int j = 0; j < factor; ++j)
+				{
+					ASSERT_EQ (top[k * factor + j], up[j]) << at + k << " " << j;
+					one[j] = std::tanh (3 * up[j]);
+				}
+				ASSERT_EQ (down[k], single.down (one)) << at + k;
+			}
+			at += count;
+		}
+	}
+}
+
 INSTANTIATE_TEST_SUITE_P (Factors, IirOversampler, ::testing::Values (2, 4, 8, 16));
 
 TEST (IirOversamplerFactorOne, IsAPlainWire)
