@@ -54,8 +54,10 @@ constexpr int kInnerRateLimit = 200000;
 // own in the sound.
 constexpr double kFadeSeconds = 0.01;
 // A cabinet's response is crossfaded over longer: the dry power stage and a miked cabinet are far
-// apart in the top octaves.
-constexpr double kCabinetFadeSeconds = 0.02;
+// apart in the top octaves, and two microphone distances far apart in time. Measured on a plucked
+// note, 20 ms leaves -38 dB of its own in the sound, 32 ms -41; with the later start, settled
+// within 47 ms.
+constexpr double kCabinetFadeSeconds = 0.032;
 // A new chain hears this much of the input before the switch: several time constants of all but
 // its slowest parts, which are set from their input's level soon after the start instead. The
 // power stage and cabinet come in for the last stretch only.

@@ -262,7 +262,7 @@ const SwitchCase kSwitchCases[] = {
     {"Preset_10_to_0", kPresets, kHighGain, 0.0},
     {"Cab", "Cab", 0.0, 8.0 / 11.0},
     {"Microphone", "Microphone", 0.0, 1.0 / 3.0, kRecordedCab},
-    {"MicDistance", "MicDistance", 0.0, 1.0, kRecordedCab, false, nullptr, "-37.5 dB"},
+    {"MicDistance", "MicDistance", 0.0, 1.0, kRecordedCab},
     {"MicPosition", "MicPosition", 0.0, 0.5, kRecordedCab},
     {"MicEnvironment", "MicEnvironment", 0.0, 1.0, kRecordedCab},
     {"Session", "Session", 0.0, 1.0, kRecordedCab},
