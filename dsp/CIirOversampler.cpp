@@ -113,20 +113,6 @@ void CIirHalfBandOf<Sample>::decimate (const Sample* in, int count, Sample* out)
 }
 
 template <typename Sample>
-void CIirHalfBandOf<Sample>::interpolate (Sample x, Sample* out2)
-{
-	out2[0] = run (m_dCoef[0], m_nCount[0], m_dUp[0], x);
-	out2[1] = run (m_dCoef[1], m_nCount[1], m_dUp[1], x);
-}
-
-template <typename Sample>
-Sample CIirHalfBandOf<Sample>::decimate (const Sample* in2)
-{
-	return 0.5 * (run (m_dCoef[0], m_nCount[0], m_dDown[0], in2[1]) +
-	              run (m_dCoef[1], m_nCount[1], m_dDown[1], in2[0]));
-}
-
-template <typename Sample>
 CIirOversamplerOf<Sample>::CIirOversamplerOf (int factor, const IirOversamplerBands& bands)
 : m_nFactor (std::clamp (factor, 1, kMaxFactor))
 {

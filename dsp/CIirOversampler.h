@@ -21,15 +21,11 @@ public:
 	void setDesign (const HalfBandDesign& design);
 	const HalfBandDesign& design () const { return m_design; }
 
-	// One sample in at the lower rate, two out at the higher one; delays by design ().delay ()
-	// samples of the higher rate.
-	void interpolate (Sample x, Sample* out2);
-	// Two samples in at the higher rate, one out at the lower one. The output belongs to the
-	// second sample of the pair: design ().delay () - 1 samples of the higher rate.
-	Sample decimate (const Sample* in2);
-	// The same over count samples in, with the histories in registers: the bits of count single
-	// calls.
+	// count samples in at the lower rate, two out for each at the higher one; delays by
+	// design ().delay () samples of the higher rate.
 	void interpolate (const Sample* x, int count, Sample* out);
+	// count pairs in at the higher rate, one sample out for each at the lower one. An output
+	// belongs to the second sample of its pair: design ().delay () - 1 samples of the higher rate.
 	void decimate (const Sample* in, int count, Sample* out);
 	void reset ();
 	void copyHistory (const CIirHalfBandOf& other);

@@ -672,7 +672,7 @@ void CDozizOvivEraZiza::runLiveChain (LiveChain& chain, const double* x, double*
 	}
 	const __m128d powerDrive = _mm_set1_pd (chain.powerDrive.value);
 	const __m128d makeUp = _mm_set1_pd (1.0 / std::sqrt (chain.powerDrive.value));
-	alignas (16) __m128d power[2 * CIirOversampler::kMaxFactor];
+	alignas (16) __m128d power[CIirOversampler::kMaxBlock];
 	for (int i = 0; i < n; ++i)
 		v[i] = _mm_mul_pd (v[i], powerDrive);
 	chain.powerRate->up (v, n, power);
