@@ -5,11 +5,12 @@
 // It also writes a two-channel input at 48 and 96 kHz, for stereo renders through the renderer.
 
 #include "tests/sound/OurSubject.h"
+#include "tools/render/CAudioWriter.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -105,37 +106,6 @@ bool writeRaw (const std::string& path, const std::vector<float>& x)
 	return std::fclose (f) == 0 && ok;
 }
 
-// Two channels of 32-bit float, interleaved.
-bool writeStereoWav (const std::string& path, int rate, const std::vector<float>& left,
-                     const std::vector<float>& right)
-{
-	FILE* f = std::fopen (path.c_str (), "wb");
-	if (!f)
-		return false;
-	const uint32_t bytes = static_cast<uint32_t> (left.size () * 2 * sizeof (float));
-	auto u32 = [f] (uint32_t v) { std::fwrite (&v, 4, 1, f); };
-	auto u16 = [f] (uint16_t v) { std::fwrite (&v, 2, 1, f); };
-	std::fwrite ("RIFF", 1, 4, f);
-	u32 (36 + bytes);
-	std::fwrite ("WAVEfmt ", 1, 8, f);
-	u32 (16);
-	u16 (3); // IEEE float
-	u16 (2);
-	u32 (static_cast<uint32_t> (rate));
-	u32 (static_cast<uint32_t> (rate) * 8);
-	u16 (8);
-	u16 (32);
-	std::fwrite ("data", 1, 4, f);
-	u32 (bytes);
-	bool ok = true;
-	for (size_t i = 0; i < left.size (); ++i)
-	{
-		const float frame[2] = {left[i], right[i]};
-		ok = ok && std::fwrite (frame, sizeof (float), 2, f) == 2;
-	}
-	return std::fclose (f) == 0 && ok;
-}
-
 } // namespace
 
 int main (int argc, char** argv)
@@ -178,10 +148,18 @@ int main (int argc, char** argv)
 	for (int rate : {48000, 96000})
 	{
 		const std::string path = folder + "/stereo-input-" + std::to_string (rate) + ".wav";
-		if (!writeStereoWav (path, rate, input (rate, rate, 110.0, 2.0, 1u),
-		                     input (rate, rate, 164.8, 3.0, 2u)))
+		const std::vector<float> left = input (rate, rate, 110.0, 2.0, 1u);
+		const std::vector<float> right = input (rate, rate, 164.8, 3.0, 2u);
+		const float* channels[2] = {left.data (), right.data ()};
+		try
 		{
-			std::fprintf (stderr, "cannot write %s\n", path.c_str ());
+			Ferrowind::Render::CAudioWriter writer (path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, rate);
+			writer.write (channels, rate);
+			writer.commit ();
+		}
+		catch (const std::exception& e)
+		{
+			std::fprintf (stderr, "cannot write %s: %s\n", path.c_str (), e.what ());
 			return 1;
 		}
 	}
