@@ -14,40 +14,124 @@ namespace {
 
 int roundUp4 (int n) { return (n + 3) & ~3; }
 
-// Rows of a response of `count` taps beyond the head.
-int tailRows (int count, int L) { return std::max (0, (count + L - 1) / L - 1); }
+enum
+{
+	kShortLevel,
+	kLongLevel
+};
 
 } // namespace
+
+CLiveConvolver::Level::Level (int blockLength, int maxRows, int endTap)
+: block (blockLength), rows (roundUp4 (maxRows)), end (endTap), forward (2 * blockLength),
+  backward (2 * blockLength)
+{
+	const size_t bins = static_cast<size_t> (rows) * block;
+	frame = makeAlignedArray<double> (2 * block);
+	signalRe = makeAlignedArray<double> (2 * bins);
+	signalIm = makeAlignedArray<double> (2 * bins);
+	for (int s = 0; s < 2; ++s)
+	{
+		partRe[s] = makeAlignedArray<double> (bins);
+		partIm[s] = makeAlignedArray<double> (bins);
+		tail[s] = makeAlignedArray<double> (block);
+	}
+	sumRe = makeAlignedArray<double> (block);
+	sumIm = makeAlignedArray<double> (block);
+	padded = makeAlignedArray<double> (2 * block);
+	inverse = makeAlignedArray<double> (2 * block);
+}
+
+int CLiveConvolver::Level::rowsOf (int count) const
+{
+	const int taps = std::min (count, end);
+	return std::max (0, (taps + block - 1) / block - 1);
+}
+
+void CLiveConvolver::Level::reset ()
+{
+	const size_t bins = static_cast<size_t> (rows) * block;
+	std::fill_n (frame.get (), 2 * block, 0.0);
+	std::fill_n (signalRe.get (), 2 * bins, 0.0);
+	std::fill_n (signalIm.get (), 2 * bins, 0.0);
+	for (auto& t : tail)
+		std::fill_n (t.get (), block, 0.0);
+	newest = 0;
+}
+
+void CLiveConvolver::Level::takeFrame ()
+{
+	if (rows == 0)
+		return;
+	const size_t B = static_cast<size_t> (block);
+	newest = (newest == 0 ? rows : newest) - 1;
+	double* re = signalRe.get () + newest * B;
+	double* im = signalIm.get () + newest * B;
+	forward.forwardPacked (frame.get (), re, im);
+	std::copy_n (re, B, re + rows * B);
+	std::copy_n (im, B, im + rows * B);
+	std::copy_n (frame.get () + B, B, frame.get ());
+}
+
+void CLiveConvolver::Level::transformRow (int slot, int row, const double* taps, int count)
+{
+	const int first = (row + 1) * block;
+	const int n = std::clamp (std::min (count, end) - first, 0, block);
+	std::copy_n (taps + first, n, padded.get ());
+	std::fill (padded.get () + n, padded.get () + 2 * block, 0.0);
+	const size_t at = static_cast<size_t> (row) * block;
+	forward.forwardPacked (padded.get (), partRe[slot].get () + at, partIm[slot].get () + at);
+}
+
+void CLiveConvolver::Level::zeroRows (int slot, int from, int to)
+{
+	const size_t B = static_cast<size_t> (block);
+	std::fill (partRe[slot].get () + from * B, partRe[slot].get () + to * B, 0.0);
+	std::fill (partIm[slot].get () + from * B, partIm[slot].get () + to * B, 0.0);
+}
+
+void CLiveConvolver::Level::sum (int slot, void (*kernel) (const PartitionSumBlock&, int),
+                                 const int* chunkList)
+{
+	double* out = tail[slot].get ();
+	if (chunks[slot] == 0)
+	{
+		std::fill_n (out, block, 0.0);
+		return;
+	}
+	const size_t at = static_cast<size_t> (newest) * block;
+	const PartitionSumBlock sums {signalRe.get () + at,
+	                              signalIm.get () + at,
+	                              partRe[slot].get (),
+	                              partIm[slot].get (),
+	                              chunkList,
+	                              chunks[slot],
+	                              block,
+	                              sumRe.get (),
+	                              sumIm.get ()};
+	kernel (sums, block);
+	// Overlap-save: the second half of the frame is the block's output.
+	backward.backwardNormalizedPacked (sumRe.get (), sumIm.get (), inverse.get ());
+	std::copy_n (inverse.get () + block, block, out);
+}
 
 const char* CLiveConvolver::kernelName () { return useAvx2Kernels () ? "avx2" : "sse2"; }
 
 CLiveConvolver::CLiveConvolver (int maxTaps, int blockLength)
 : m_nBlock (blockLength), m_nMaxTaps (std::max (maxTaps, 1)),
-  m_nRows (roundUp4 (std::max (1, tailRows (std::max (maxTaps, 1), blockLength)))),
   m_pDot (useAvx2Kernels () ? dotProductAvx2 : dotProductSse2),
   m_pPartitionSums (useAvx2Kernels () ? partitionSumsAvx2 : partitionSumsSse2),
-  m_forward (2 * blockLength), m_backward (2 * blockLength)
+  m_Short (blockLength, kLongBlocks - 1, kLongBlocks * blockLength),
+  m_Long (kLongBlocks * blockLength, std::max (0, (m_nMaxTaps - 1) / (kLongBlocks * blockLength)),
+          m_nMaxTaps)
 {
 	assert (blockLength >= kDotProductGranule && (blockLength & (blockLength - 1)) == 0);
-	const int L = m_nBlock;
-	const size_t rows = static_cast<size_t> (m_nRows) * L;
-	m_pFrame = makeAlignedArray<double> (2 * L);
-	m_pSignalRe = makeAlignedArray<double> (2 * rows);
-	m_pSignalIm = makeAlignedArray<double> (2 * rows);
-	for (int s = 0; s < 2; ++s)
-	{
-		m_pHead[s] = makeAlignedArray<double> (L);
-		m_pPartRe[s] = makeAlignedArray<double> (rows);
-		m_pPartIm[s] = makeAlignedArray<double> (rows);
-		m_pTail[s] = makeAlignedArray<double> (L);
-	}
-	m_pChunkList = std::make_unique<int[]> (m_nRows / 4);
-	for (int c = 0; c < m_nRows / 4; ++c)
+	for (auto& head : m_pHead)
+		head = makeAlignedArray<double> (blockLength);
+	const int chunks = std::max (m_Short.rows, m_Long.rows) / 4;
+	m_pChunkList = std::make_unique<int[]> (std::max (chunks, 1));
+	for (int c = 0; c < chunks; ++c)
 		m_pChunkList[c] = c;
-	m_pSumRe = makeAlignedArray<double> (L);
-	m_pSumIm = makeAlignedArray<double> (L);
-	m_pPadded = makeAlignedArray<double> (2 * L);
-	m_pInverse = makeAlignedArray<double> (2 * L);
 	m_pPending = std::make_unique<double[]> (m_nMaxTaps);
 	m_pPrepTaps = std::make_unique<double[]> (m_nMaxTaps);
 }
@@ -75,14 +159,10 @@ void CLiveConvolver::setResponse (const double* taps, int count, int fadeBlocks)
 
 void CLiveConvolver::reset ()
 {
-	const int L = m_nBlock;
-	const size_t rows = static_cast<size_t> (m_nRows) * L;
-	std::fill_n (m_pFrame.get (), 2 * L, 0.0);
-	std::fill_n (m_pSignalRe.get (), 2 * rows, 0.0);
-	std::fill_n (m_pSignalIm.get (), 2 * rows, 0.0);
-	for (auto& tail : m_pTail)
-		std::fill_n (tail.get (), L, 0.0);
-	m_nNewest = 0;
+	m_Short.reset ();
+	m_Long.reset ();
+	m_nSubBlock = 0;
+	m_bLongFresh[0] = m_bLongFresh[1] = false;
 	m_nPos = 0;
 	m_dOutput = 0.0;
 	m_bHeard = false;
@@ -100,24 +180,34 @@ void CLiveConvolver::reset ()
 		m_nActive = m_nPrepSlot;
 		m_bInPlace = true;
 		loadHead (m_nActive, m_pPrepTaps.get (), m_nPrepCount);
-		m_nChunks[m_nActive] = m_nPrepDone / 4;
+		for (Level* level : {&m_Short, &m_Long})
+		{
+			const int rows = m_nPrepRows[level == &m_Long];
+			level->zeroRows (m_nActive, rows, roundUp4 (rows));
+			level->chunks[m_nActive] = roundUp4 (rows) / 4;
+		}
 	}
 }
 
 void CLiveConvolver::copyHistory (const CLiveConvolver& other)
 {
-	if (other.m_nBlock != m_nBlock || other.m_nRows != m_nRows)
+	if (other.m_nBlock != m_nBlock || other.m_Short.rows != m_Short.rows ||
+	    other.m_Long.rows != m_Long.rows)
 		return;
-	const int L = m_nBlock;
-	const size_t rows = static_cast<size_t> (m_nRows) * L;
-	const size_t newest = static_cast<size_t> (other.m_nNewest) * L;
-	std::copy_n (other.m_pFrame.get (), 2 * L, m_pFrame.get ());
-	for (size_t copy = 0; copy < 2 * rows; copy += rows)
+	for (Level* level : {&m_Short, &m_Long})
 	{
-		std::copy_n (other.m_pSignalRe.get () + newest, rows, m_pSignalRe.get () + copy);
-		std::copy_n (other.m_pSignalIm.get () + newest, rows, m_pSignalIm.get () + copy);
+		const Level& from = level == &m_Long ? other.m_Long : other.m_Short;
+		const size_t bins = static_cast<size_t> (level->rows) * level->block;
+		const size_t newest = static_cast<size_t> (from.newest) * level->block;
+		std::copy_n (from.frame.get (), 2 * level->block, level->frame.get ());
+		for (size_t copy = 0; copy < 2 * bins; copy += bins)
+		{
+			std::copy_n (from.signalRe.get () + newest, bins, level->signalRe.get () + copy);
+			std::copy_n (from.signalIm.get () + newest, bins, level->signalIm.get () + copy);
+		}
+		level->newest = 0;
 	}
-	m_nNewest = 0;
+	m_nSubBlock = other.m_nSubBlock;
 	m_nPos = other.m_nPos;
 	m_dOutput = other.m_dOutput;
 	m_bHeard = other.m_bHeard;
@@ -126,6 +216,7 @@ void CLiveConvolver::copyHistory (const CLiveConvolver& other)
 		while (m_bPreparing)
 			prepare ();
 	// The rest of this block with this response.
+	m_bLongFresh[0] = m_bLongFresh[1] = false;
 	tailSum (m_nActive);
 	if (m_bFading)
 		tailSum (1 - m_nActive);
@@ -134,15 +225,17 @@ void CLiveConvolver::copyHistory (const CLiveConvolver& other)
 void CLiveConvolver::endBlock ()
 {
 	const int L = m_nBlock;
-	const size_t K = static_cast<size_t> (m_nRows);
 	m_nPos = 0;
-	m_nNewest = (m_nNewest == 0 ? m_nRows : m_nNewest) - 1;
-	double* re = m_pSignalRe.get () + static_cast<size_t> (m_nNewest) * L;
-	double* im = m_pSignalIm.get () + static_cast<size_t> (m_nNewest) * L;
-	m_forward.forwardPacked (m_pFrame.get (), re, im);
-	std::copy_n (re, L, re + K * L);
-	std::copy_n (im, L, im + K * L);
-	std::copy_n (m_pFrame.get () + L, L, m_pFrame.get ());
+	// The long level's frame gathers the short blocks.
+	std::copy_n (m_Short.frame.get () + L, L,
+	             m_Long.frame.get () + (kLongBlocks + m_nSubBlock) * L);
+	m_Short.takeFrame ();
+	if (++m_nSubBlock == kLongBlocks)
+	{
+		m_nSubBlock = 0;
+		m_Long.takeFrame ();
+		m_bLongFresh[0] = m_bLongFresh[1] = false;
+	}
 
 	// A waiting response enters between two crossfades, so a fade always runs to its end; one
 	// newer than the response being prepared starts the preparation again.
@@ -165,43 +258,62 @@ void CLiveConvolver::startPreparing (int slot, bool inPlace)
 		--count;
 	m_nPrepCount = count;
 	m_nPrepFade = m_nPendingFade;
-	m_nPrepRows = tailRows (count, m_nBlock);
-	m_nPrepDone = 0;
+	m_nPrepRows[kShortLevel] = m_Short.rowsOf (count);
+	m_nPrepRows[kLongLevel] = m_Long.rowsOf (count);
+	m_nPrepDone[kShortLevel] = m_nPrepDone[kLongLevel] = 0;
 	m_nPrepSlot = slot;
 	m_bPreparing = true;
 	m_bInPlace = inPlace;
 	if (inPlace)
 	{
+		// The rows not yet transformed meet signal rows that are still zero: each is done
+		// before the input reaches it.
 		loadHead (slot, m_pPrepTaps.get (), count);
-		m_nChunks[slot] = 0;
-		if (m_nPrepRows == 0)
+		for (Level* level : {&m_Short, &m_Long})
+		{
+			const int rows = m_nPrepRows[level == &m_Long];
+			level->zeroRows (slot, rows, roundUp4 (rows));
+			level->chunks[slot] = roundUp4 (rows) / 4;
+		}
+		if (m_nPrepRows[kShortLevel] + m_nPrepRows[kLongLevel] == 0)
 			finishPreparing ();
 	}
 }
 
 void CLiveConvolver::prepare ()
 {
+	// The short rows first, all in one block end; then one long row a block end: the input
+	// reaches long row k four short blocks after short row k.
 	const int slot = m_nPrepSlot;
-	const int to = std::min (m_nPrepDone + kTransformsPerBlock, m_nPrepRows);
-	for (int k = m_nPrepDone; k < to; ++k)
-		transformPartition (slot, k);
-	m_nPrepDone = to;
-	if (m_nPrepDone == m_nPrepRows)
+	int& shortDone = m_nPrepDone[kShortLevel];
+	int& longDone = m_nPrepDone[kLongLevel];
+	if (shortDone < m_nPrepRows[kShortLevel])
+	{
+		const int to = std::min (shortDone + kTransformsPerBlock, m_nPrepRows[kShortLevel]);
+		for (; shortDone < to; ++shortDone)
+			m_Short.transformRow (slot, shortDone, m_pPrepTaps.get (), m_nPrepCount);
+	}
+	else if (longDone < m_nPrepRows[kLongLevel])
+		m_Long.transformRow (slot, longDone++, m_pPrepTaps.get (), m_nPrepCount);
+	if (shortDone == m_nPrepRows[kShortLevel] && longDone == m_nPrepRows[kLongLevel])
 		finishPreparing ();
-	else if (m_bInPlace)
-		// Four rows a block from the first block on: the input reaches row b at block b + 1.
-		m_nChunks[slot] = m_nPrepDone / 4;
 }
 
 void CLiveConvolver::finishPreparing ()
 {
 	const int slot = m_nPrepSlot;
-	zeroRows (slot, m_nPrepRows, roundUp4 (m_nPrepRows));
-	m_nChunks[slot] = roundUp4 (m_nPrepRows) / 4;
+	for (Level* level : {&m_Short, &m_Long})
+	{
+		const int rows = m_nPrepRows[level == &m_Long];
+		level->zeroRows (slot, rows, roundUp4 (rows));
+		level->chunks[slot] = roundUp4 (rows) / 4;
+	}
 	m_bPreparing = false;
 	if (m_bInPlace)
 		return;
 	loadHead (slot, m_pPrepTaps.get (), m_nPrepCount);
+	// Its long part of the current long block is not there yet.
+	m_bLongFresh[slot] = false;
 	if (m_nPrepFade == 0)
 		m_nActive = slot;
 	else
@@ -220,48 +332,23 @@ void CLiveConvolver::loadHead (int slot, const double* taps, int count)
 		head[i] = L - 1 - i < count ? taps[L - 1 - i] : 0.0;
 }
 
-void CLiveConvolver::transformPartition (int slot, int partition)
-{
-	const int L = m_nBlock;
-	const int first = (partition + 1) * L;
-	const int n = std::min (L, m_nPrepCount - first);
-	double* padded = m_pPadded.get ();
-	std::copy_n (m_pPrepTaps.get () + first, n, padded);
-	std::fill (padded + n, padded + 2 * L, 0.0);
-	const size_t row = static_cast<size_t> (partition) * L;
-	m_forward.forwardPacked (padded, m_pPartRe[slot].get () + row, m_pPartIm[slot].get () + row);
-}
-
-void CLiveConvolver::zeroRows (int slot, int from, int to)
-{
-	const size_t L = static_cast<size_t> (m_nBlock);
-	std::fill (m_pPartRe[slot].get () + from * L, m_pPartRe[slot].get () + to * L, 0.0);
-	std::fill (m_pPartIm[slot].get () + from * L, m_pPartIm[slot].get () + to * L, 0.0);
-}
-
 void CLiveConvolver::tailSum (int slot)
 {
 	const int L = m_nBlock;
-	double* tail = m_pTail[slot].get ();
-	if (m_nChunks[slot] == 0)
-	{
-		std::fill_n (tail, L, 0.0);
+	m_Short.sum (slot, m_pPartitionSums, m_pChunkList.get ());
+	if (m_Long.rows == 0)
 		return;
+	// The long level's output over its block is known from its start: the short block's stretch
+	// of it is added.
+	if (!m_bLongFresh[slot])
+	{
+		m_Long.sum (slot, m_pPartitionSums, m_pChunkList.get ());
+		m_bLongFresh[slot] = true;
 	}
-	const size_t newest = static_cast<size_t> (m_nNewest) * L;
-	const PartitionSumBlock block {m_pSignalRe.get () + newest,
-	                               m_pSignalIm.get () + newest,
-	                               m_pPartRe[slot].get (),
-	                               m_pPartIm[slot].get (),
-	                               m_pChunkList.get (),
-	                               m_nChunks[slot],
-	                               L,
-	                               m_pSumRe.get (),
-	                               m_pSumIm.get ()};
-	m_pPartitionSums (block, L);
-	// Overlap-save: the second half of the frame is the block's output.
-	m_backward.backwardNormalizedPacked (m_pSumRe.get (), m_pSumIm.get (), m_pInverse.get ());
-	std::copy_n (m_pInverse.get () + L, L, tail);
+	double* tail = m_Short.tail[slot].get ();
+	const double* part = m_Long.tail[slot].get () + m_nSubBlock * L;
+	for (int i = 0; i < L; ++i)
+		tail[i] += part[i];
 }
 
 } // namespace Ferrowind::Dsp

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -33,12 +34,13 @@ double tolerance (const Signal& h)
 
 double fadeGain (int pos, int length) { return (pos + 0.5) / length; }
 
-// Block ends from a response given (no crossfade under way) to the start of its crossfade:
-// the partitions beyond the first L taps, four per block end, at least one block end.
+// Block ends from a response given (no crossfade under way) to the start of its crossfade: the
+// partitions of L up to tap 4L all at the first, then those of 4L one a block end; at least one.
 int blocksToStart (int taps, int L)
 {
-	const int rows = std::max (0, (taps + L - 1) / L - 1);
-	return std::max (1, (rows + 3) / 4);
+	const int shortRows = std::clamp ((std::min (taps, 4 * L) + L - 1) / L - 1, 0, 3);
+	const int longRows = std::max (0, (taps + 4 * L - 1) / (4 * L) - 1);
+	return std::max (1, (shortRows > 0 ? 1 : 0) + longRows);
 }
 
 TEST (LiveConvolver, IsTheConvolutionWithoutDelay)
@@ -80,10 +82,10 @@ TEST (LiveConvolver, CrossfadesOnceThePartitionsAreReady)
 	};
 	const Case cases[] = {
 	    {32, 512, 300, 500, 4, 1017},    // mid-block, ready at the next block end
-	    {32, 2048, 100, 2048, 3, 1500},  // 63 partitions: 16 block ends
-	    {64, 8192, 8192, 4000, 0, 3000}, // a switch, 16 block ends
+	    {32, 2048, 100, 2048, 3, 1500},  // 3 short and 15 long partitions: 16 block ends
+	    {64, 8192, 8192, 4000, 0, 3000}, // a switch, 3 and 15: 16 block ends
 	    {64, 256, 50, 60, 0, 640},       // asked at a block start: the switch at its end
-	    {64, 8192, 3000, 8192, 2, 9001}, // 127 partitions: 32 block ends
+	    {64, 8192, 3000, 8192, 2, 9001}, // 3 and 31 partitions: 32 block ends
 	};
 	for (const auto& c : cases)
 	{
@@ -126,14 +128,16 @@ struct Fade
 	int start, length, from, to;
 };
 
-void expectTimeline (int L, const std::vector<Given>& given, const std::vector<Fade>& fades)
+void expectTimeline (int L, const std::vector<Given>& given, const std::vector<Fade>& fades,
+                     int shortTaps = 0)
 {
-	constexpr int kTaps = 300; // 9 partitions beyond the head: three block ends each
+	// 3 short and 2 long partitions: three block ends each; response 2 may be shorter.
+	constexpr int kTaps = 300;
 	std::vector<Signal> h, y;
 	const Signal x = randomVector (fades.back ().start + fades.back ().length + 2 * L, 3u);
 	for (unsigned r = 0; r < 5; ++r)
 	{
-		h.push_back (randomVector (kTaps, 40u + r));
+		h.push_back (randomVector (r == 2 && shortTaps > 0 ? shortTaps : kTaps, 40u + r));
 		y.push_back (convolve (x, h.back ()));
 	}
 	CLiveConvolver conv (kTaps, L);
@@ -141,7 +145,8 @@ void expectTimeline (int L, const std::vector<Given>& given, const std::vector<F
 	{
 		for (const auto& g : given)
 			if (g.at == n)
-				conv.setResponse (h[g.response].data (), kTaps, g.fadeBlocks);
+				conv.setResponse (h[g.response].data (), static_cast<int> (h[g.response].size ()),
+				                  g.fadeBlocks);
 		conv.processSample (x[n]);
 		double expected = y[given.front ().response][n];
 		for (const auto& f : fades)
@@ -170,6 +175,14 @@ TEST (LiveConvolver, AResponseGivenDuringTheTransformsStartsThemAgain)
 	                {{1088, 32, 0, 1}, {1248, 32, 1, 4}});
 }
 
+TEST (LiveConvolver, AResponseWithoutLongPartitionsLeavesNoneOfTheOnesBefore)
+{
+	// 2 fades in at 1120, within the long block in which 0 was summed last; its own long part is
+	// nothing.
+	expectTimeline (32, {{0, 0, 0}, {1000, 1, 1}, {1100, 2, 1}},
+	                {{1088, 32, 0, 1}, {1120, 32, 1, 2}}, 100);
+}
+
 TEST (LiveConvolver, TakesOverAnotherConvolversHistory)
 {
 	struct Case
@@ -177,10 +190,9 @@ TEST (LiveConvolver, TakesOverAnotherConvolversHistory)
 		int L, tapsA, tapsB, copyAt;
 		bool fresh; // the taker has heard nothing and was just given its response
 	};
-	const Case cases[] = {{32, 500, 700, 1000, false},
-	                      {32, 500, 700, 1024, false},
-	                      {64, 3000, 2500, 777, true},
-	                      {64, 100, 8192, 5000, false},
+	const Case cases[] = {{32, 500, 700, 1000, false},  {32, 500, 700, 1024, false},
+	                      {32, 3000, 2500, 1000, true}, // within a long block
+	                      {64, 3000, 2500, 777, true},  {64, 100, 8192, 5000, false},
 	                      {64, 8192, 40, 4100, true}};
 	for (const auto& c : cases)
 	{
