@@ -90,6 +90,14 @@ public:
 	CEngineControl m_JoystickY;
 	HostTimeInfo m_HostInfo;
 	CControlList m_Controls;
+	// The control at a position of m_Controls; without walking the list once the controls are
+	// finished, as the audio thread needs it.
+	CEngineControl* control (uint32_t uPosition) const
+	{
+		if (!m_ppControls)
+			return m_Controls.get (uPosition);
+		return uPosition < m_nControlCount ? m_ppControls[uPosition] : nullptr;
+	}
 	std::unique_ptr<CEngineControl*[]> m_ppControls;
 	uint32_t m_nControlCount = 0;
 	std::unique_ptr<ControlExchangeEntry[]> m_pExchange;

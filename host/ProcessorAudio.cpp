@@ -380,7 +380,7 @@ bool Processor::applyParameterChanges (ProcessData& data)
 		applied = true;
 
 		const ParamID id = queue->getParameterId ();
-		if (m_bSmooth && m_pLanes && id < m_uControlCount && m_pPlugIn->m_Controls.get (id))
+		if (m_bSmooth && m_pLanes && id < m_uControlCount && m_pPlugIn->control (id))
 		{
 			// Followed point by point while the block runs (automate).
 			AutomationLane& lane = m_pLanes[m_nLanes++];
@@ -392,12 +392,12 @@ bool Processor::applyParameterChanges (ProcessData& data)
 			lane.toFrame = -1;
 			lane.toValue = std::isnan (before) ? -1.0 : before;
 			lane.applied = lane.toValue;
-			lane.list = m_pPlugIn->m_Controls.get (id)->uDataType == kDataTypeUnsigned;
+			lane.list = m_pPlugIn->control (id)->uDataType == kDataTypeUnsigned;
 			continue;
 		}
-		if (id < m_uControlCount && m_pPlugIn->m_Controls.get (id))
+		if (id < m_uControlCount && m_pPlugIn->control (id))
 		{
-			CEngineControl* r = m_pPlugIn->m_Controls.get (id);
+			CEngineControl* r = m_pPlugIn->control (id);
 			const float fraction = fractionOf (*r, value);
 			if (m_bUseQueues && m_pParamQueues && m_pParamQueues[id])
 			{
@@ -456,7 +456,7 @@ void Processor::automate (int32 frame)
 		if (span > 1 && !lane.list)
 			rampFrames = 1;
 		lane.applied = v;
-		const float fraction = fractionOf (*m_pPlugIn->m_Controls.get (lane.position), v);
+		const float fraction = fractionOf (*m_pPlugIn->control (lane.position), v);
 		m_pPlugIn->m_nOptions[kOptionRampFrames] = rampFrames;
 		m_pPlugIn->setControlNormalized (lane.position, fraction, false);
 		m_pPlugIn->m_nOptions[kOptionRampFrames] = 0;
@@ -477,8 +477,7 @@ void Processor::flushAutomation ()
 			value = std::clamp (value, 0.0, 1.0);
 			if (value != lane.applied)
 				m_pPlugIn->setControlNormalized (
-				    lane.position, fractionOf (*m_pPlugIn->m_Controls.get (lane.position), value),
-				    false);
+				    lane.position, fractionOf (*m_pPlugIn->control (lane.position), value), false);
 			m_pHostValue[lane.position] = value;
 			refreshShadow (lane.position);
 			settleHostValue (lane.position, value);
@@ -580,7 +579,7 @@ void Processor::writeMeters (ProcessData& data, bool silent)
 	for (size_t k = 0; k < m_MeterPositions.size (); ++k)
 	{
 		const int32 m = m_MeterPositions[k];
-		const CEngineControl* r = m_pPlugIn->m_Controls.get (static_cast<uint32> (m));
+		const CEngineControl* r = m_pPlugIn->control (static_cast<uint32> (m));
 		const int32 offset =
 		    static_cast<int32> (k) < lastOffset ? static_cast<int32> (k) : lastOffset;
 		if (!r)

@@ -404,7 +404,7 @@ bool Processor::storedValue (const EngineCommand& command, float& value) const
 		case EngineCommand::kSetCooked:
 		case EngineCommand::kSetNormalized:
 		{
-			const CEngineControl* r = m_pPlugIn->m_Controls.get (command.position);
+			const CEngineControl* r = m_pPlugIn->control (command.position);
 			if (!r)
 				return false;
 			value = CPlugIn::storedValue (*r, command.value,
