@@ -220,7 +220,8 @@ struct Scratch
 
 // Our subject at block 64 (or --block), the guitar signal at --rate, the change toggled every
 // half second: the thread CPU time of each block, the worst within 50 ms of a change against the
-// worst elsewhere and the block's real-time budget.
+// worst elsewhere and the block's real-time budget. The 90th percentile of the blocks near
+// changes is what a change's work costs a block: a rare stall of the machine passes it by.
 int runChange (const Options& options, CSubject& subject)
 {
 	const Change& change = *findChange (options.change);
@@ -252,9 +253,10 @@ int runChange (const Options& options, CSubject& subject)
 	const size_t worst =
 	    static_cast<size_t> (std::max_element (all.begin (), all.end ()) - all.begin ());
 	std::printf ("RESULT subject=%s change=%s rate=%d block=%d changes=%zu median=%.2f "
-	             "worst_at=%.3f worst_change=%.2f worst_elsewhere=%.2f budget=%.2f check=ok\n",
+	             "near_p90=%.2f worst_at=%.3f worst_change=%.2f worst_elsewhere=%.2f budget=%.2f "
+	             "check=ok\n",
 	             options.subject.c_str (), change.name, options.rate, options.block,
-	             (frames / block - 1) / every, percentile (all, 0.5),
+	             (frames / block - 1) / every, percentile (all, 0.5), percentile (nearChange, 0.9),
 	             static_cast<double> (worst * block) / options.rate,
 	             *std::max_element (nearChange.begin (), nearChange.end ()),
 	             *std::max_element (elsewhere.begin (), elsewhere.end ()),
@@ -598,7 +600,7 @@ int drive (const Options& options)
 	{
 		struct Worst
 		{
-			std::vector<double> median, change, elsewhere;
+			std::vector<double> median, nearP90, change, elsewhere;
 			double budget = 0;
 		};
 		std::map<std::tuple<std::string, int, std::string>, Worst> changes;
@@ -621,6 +623,7 @@ int drive (const Options& options)
 							continue;
 						Worst& w = changes[{subject, rate, change.name}];
 						w.median.push_back (number (fields, "median"));
+						w.nearP90.push_back (number (fields, "near_p90"));
 						w.change.push_back (number (fields, "worst_change"));
 						w.elsewhere.push_back (number (fields, "worst_elsewhere"));
 						w.budget = number (fields, "budget");
@@ -629,16 +632,19 @@ int drive (const Options& options)
 		std::fprintf (stderr, "\n");
 		std::printf ("\nSingle blocks of %d frames around changes (stereo, guitar signal, the "
 		             "change toggled every 0.5 s for %d s), thread CPU time in us, the median over "
-		             "%d rounds; \"near\": the worst block within 50 ms after a change.\n\n",
+		             "%d rounds; \"near\": the blocks within 50 ms after a change, their 90th "
+		             "percentile (what the change's work costs a block) and the worst.\n\n",
 		             kChangeBlock, options.changeSeconds, options.changeRounds);
-		std::printf ("%-16s %6s %-12s %9s %10s %10s %11s %12s\n", "subject", "rate", "change",
-		             "median", "worst near", "worst else", "budget", "near/budget");
+		std::printf ("%-16s %6s %-12s %9s %9s %10s %10s %11s %12s %12s\n", "subject", "rate",
+		             "change", "median", "p90 near", "worst near", "worst else", "budget",
+		             "p90/budget", "near/budget");
 		for (const auto& [key, w] : changes)
 		{
 			const auto& [subject, rate, change] = key;
-			std::printf ("%-16s %6d %-12s %9.1f %10.1f %10.1f %11.1f %12.2f\n", subject.c_str (),
-			             rate, change.c_str (), median (w.median), median (w.change),
-			             median (w.elsewhere), w.budget, median (w.change) / w.budget);
+			std::printf ("%-16s %6d %-12s %9.1f %9.1f %10.1f %10.1f %11.1f %12.2f %12.2f\n",
+			             subject.c_str (), rate, change.c_str (), median (w.median),
+			             median (w.nearP90), median (w.change), median (w.elsewhere), w.budget,
+			             median (w.nearP90) / w.budget, median (w.change) / w.budget);
 		}
 	}
 	if (failures)
