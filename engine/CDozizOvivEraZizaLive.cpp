@@ -58,10 +58,12 @@ constexpr double kFadeSeconds = 0.01;
 // note, 20 ms leaves -38 dB of its own in the sound, 32 ms -41; with the later start, settled
 // within 47 ms.
 constexpr double kCabinetFadeSeconds = 0.032;
-// A new chain hears this much of the input before the switch: several time constants of all but
-// its slowest parts, which are set from their input's level soon after the start instead. The
-// power stage and cabinet come in for the last stretch only.
-constexpr double kPreRollSeconds = 0.15;
+// A new chain hears this much of the input before the switch: six time constants of its slowest
+// circuit term (a tone stack's bass, about 3 Hz). Terms slower than kSlowTermSeconds are set from
+// their input's level soon after the start as well, and what that estimate missed has decayed
+// by the switch. The power stage and cabinet come in for the last stretch only.
+constexpr double kPreRollSeconds = 0.3;
+constexpr double kSlowTermSeconds = 0.015;
 constexpr double kLevelSeconds = 0.021;
 constexpr double kLevelSkipSeconds = 0.005;
 constexpr double kDcCutoffHz = 5.0;
@@ -73,8 +75,9 @@ constexpr double kStageBandOfRate = 0.35;
 // The band the power stage's own oversampling passes, as a fraction of the inner rate: what the
 // band limits let through.
 constexpr double kPowerBand = 0.2;
-// Frames it hears per frame while it catches up: it costs that many chains for as long.
-constexpr int kCatchUpRate = 6;
+// Frames it hears per frame while it catches up: it costs that many chains (their preamps, mostly)
+// for as long, 30 ms.
+constexpr int kCatchUpRate = 11;
 // A circuit's knob moved by more than this part of its range in one point switches chains.
 constexpr double kJumpFraction = 0.2;
 // The delay reported for the live chain, in samples at any rate.
@@ -534,8 +537,7 @@ void CDozizOvivEraZiza::settleLevels (LiveChain& chain)
 	if (!(chain.levelWeight > 0.0))
 		return;
 	const __m128d scale = _mm_set1_pd (1.0 / chain.levelWeight);
-	// Parts that settle within the catch-up need no help.
-	const double slow = 5.0 / kPreRollSeconds;
+	const double slow = 1.0 / kSlowTermSeconds;
 	const double samples = double (m_nLevelEnd - m_nCatchStart) * m_nFactor;
 	for (int c = 0; c < kCircuits; ++c)
 		chain.circuit[c].settleSlowTerms (_mm_mul_pd (chain.level[c], scale), slow, samples);

@@ -256,7 +256,7 @@ const Settings kRecordedCab {{"Cab", 8.0 / 11.0}};
 
 // Factory presets by index: 9 has no cabinet, 10 the most gain.
 const SwitchCase kSwitchCases[] = {
-    {"Preset_0_to_10", kPresets, 0.0, kHighGain, {}, false, nullptr, "-38.8 dB"},
+    {"Preset_0_to_10", kPresets, 0.0, kHighGain, {}, false},
     {"Preset_10_to_3", kPresets, kHighGain, 3.0 / 12.0},
     {"Preset_0_to_9", kPresets, 0.0, 9.0 / 12.0},
     {"Preset_10_to_0", kPresets, kHighGain, 0.0},
