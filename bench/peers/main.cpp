@@ -10,11 +10,14 @@
 #include "bench/peers/Signal.h"
 
 #include <dirent.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -368,6 +371,10 @@ int runOne (const Options& options)
 	return 0;
 }
 
+// A run takes seconds; one that has not ended by then hangs (a peer's worker thread was seen to)
+// and is stopped, so that one stuck run does not hold up the rest.
+constexpr int kChildTimeoutSeconds = 300;
+
 // Runs this program again with `args`; what it prints comes back (peers print freely on both
 // streams, so the driver shows it only when a run fails).
 bool spawnSelf (const std::vector<std::string>& args, std::string& output, int& status)
@@ -397,10 +404,32 @@ bool spawnSelf (const std::vector<std::string>& args, std::string& output, int& 
 		close (pipeEnds[0]);
 		return false;
 	}
+	const double deadline = clockSeconds (CLOCK_MONOTONIC) + kChildTimeoutSeconds;
+	bool timedOut = false;
 	char buffer[4096];
-	ssize_t got = 0;
-	while ((got = read (pipeEnds[0], buffer, sizeof buffer)) > 0)
+	for (;;)
+	{
+		const double left = deadline - clockSeconds (CLOCK_MONOTONIC);
+		pollfd readable {pipeEnds[0], POLLIN, 0};
+		const int ready =
+		    left > 0.0 ? poll (&readable, 1, static_cast<int> (1000.0 * left) + 1) : 0;
+		if (ready < 0 && errno == EINTR)
+			continue;
+		if (ready == 0)
+		{
+			timedOut = true;
+			break;
+		}
+		const ssize_t got = read (pipeEnds[0], buffer, sizeof buffer);
+		if (got <= 0)
+			break;
 		output.append (buffer, static_cast<size_t> (got));
+	}
+	if (timedOut)
+	{
+		kill (pid, SIGKILL);
+		output += "\n(stopped after " + std::to_string (kChildTimeoutSeconds) + " s)\n";
+	}
 	close (pipeEnds[0]);
 	waitpid (pid, &status, 0);
 	return true;
