@@ -180,12 +180,7 @@ void CLiveConvolver::reset ()
 		m_nActive = m_nPrepSlot;
 		m_bInPlace = true;
 		loadHead (m_nActive, m_pPrepTaps.get (), m_nPrepCount);
-		for (Level* level : {&m_Short, &m_Long})
-		{
-			const int rows = m_nPrepRows[level == &m_Long];
-			level->zeroRows (m_nActive, rows, roundUp4 (rows));
-			level->chunks[m_nActive] = roundUp4 (rows) / 4;
-		}
+		takeRows (m_nActive);
 	}
 }
 
@@ -269,12 +264,7 @@ void CLiveConvolver::startPreparing (int slot, bool inPlace)
 		// The rows not yet transformed meet signal rows that are still zero: each is done
 		// before the input reaches it.
 		loadHead (slot, m_pPrepTaps.get (), count);
-		for (Level* level : {&m_Short, &m_Long})
-		{
-			const int rows = m_nPrepRows[level == &m_Long];
-			level->zeroRows (slot, rows, roundUp4 (rows));
-			level->chunks[slot] = roundUp4 (rows) / 4;
-		}
+		takeRows (slot);
 		if (m_nPrepRows[kShortLevel] + m_nPrepRows[kLongLevel] == 0)
 			finishPreparing ();
 	}
@@ -302,12 +292,7 @@ void CLiveConvolver::prepare ()
 void CLiveConvolver::finishPreparing ()
 {
 	const int slot = m_nPrepSlot;
-	for (Level* level : {&m_Short, &m_Long})
-	{
-		const int rows = m_nPrepRows[level == &m_Long];
-		level->zeroRows (slot, rows, roundUp4 (rows));
-		level->chunks[slot] = roundUp4 (rows) / 4;
-	}
+	takeRows (slot);
 	m_bPreparing = false;
 	if (m_bInPlace)
 		return;
@@ -321,6 +306,16 @@ void CLiveConvolver::finishPreparing ()
 		m_bFading = true;
 		m_nFadePos = 0;
 		m_nFadeLength = m_nPrepFade * m_nBlock;
+	}
+}
+
+void CLiveConvolver::takeRows (int slot)
+{
+	for (Level* level : {&m_Short, &m_Long})
+	{
+		const int rows = m_nPrepRows[level == &m_Long ? kLongLevel : kShortLevel];
+		level->zeroRows (slot, rows, roundUp4 (rows));
+		level->chunks[slot] = roundUp4 (rows) / 4;
 	}
 }
 

@@ -136,6 +136,9 @@ private:
 	void prepare ();
 	void startPreparing (int slot, bool inPlace);
 	void finishPreparing ();
+	// The slot sums the rows of the response being prepared, its last group of four padded with
+	// zeros.
+	void takeRows (int slot);
 	void loadHead (int slot, const double* taps, int count);
 	// The slot's partitioned output over the next short block: the long level's is added to the
 	// short one's.
