@@ -197,7 +197,7 @@ void CAnalogFilter::install (const Target& target, int terms)
 		Term& t = m_Terms[i];
 		t.pole = target.pole[i];
 		t.weight = target.weight[i];
-		t.inverse = 1.0 / (1.0 - t.pole);
+		t.derive (m_dHalfStep);
 		// A term that is no longer used starts from silence when it is used again.
 		if (i >= terms)
 		{
@@ -226,9 +226,17 @@ void CAnalogFilter::glideStep ()
 		Term& t = m_Terms[i];
 		t.pole += m_dPoleStep[i];
 		t.weight += m_dWeightStep[i];
-		t.inverse = 1.0 / (1.0 - t.pole);
+		t.derive (m_dHalfStep);
 	}
 	m_dDirect += m_dDirectStep;
+}
+
+void CAnalogFilter::Term::derive (double halfStep)
+{
+	inverse = 1.0 / (1.0 - pole);
+	input = inverse * halfStep;
+	decay = (1.0 + pole) * inverse;
+	feed = (1.0 + decay) * halfStep;
 }
 
 void CAnalogFilter::settleSlowTerms (__m128d u, double rate, double samples)

@@ -33,9 +33,11 @@ public:
 		for (int i = 0; i < m_nTerms; ++i)
 		{
 			Term& t = m_Terms[i];
-			// v is the term's output: v = s + g (p v + x), solved for v.
-			const double v = (t.state + m_dHalfStep * x) * t.inverse;
-			t.state = v + (t.pole * v + m_dHalfStep * x);
+			// v, the term's output, is s + g (p v + x) solved for v; the next state is
+			// v + g (p v + x), here from s directly, so that a sample waits on one product and
+			// one sum of the last.
+			const double v = t.inverse * t.state + t.input * x;
+			t.state = t.decay * t.state + t.feed * x;
 			y += t.weight * v;
 		}
 		return y;
@@ -46,14 +48,15 @@ public:
 	{
 		if (m_nGlide > 0)
 			glideStep ();
-		const __m128d hx = _mm_mul_pd (_mm_set1_pd (m_dHalfStep), x);
 		__m128d y = _mm_mul_pd (_mm_set1_pd (m_dDirect), x);
 		for (int i = 0; i < m_nTerms; ++i)
 		{
-			Term& t = m_Terms[i];
+			const Term& t = m_Terms[i];
 			__m128d& s = m_vState[i];
-			const __m128d v = _mm_mul_pd (_mm_add_pd (s, hx), _mm_set1_pd (t.inverse));
-			s = _mm_add_pd (v, _mm_add_pd (_mm_mul_pd (_mm_set1_pd (t.pole), v), hx));
+			const __m128d v = _mm_add_pd (_mm_mul_pd (_mm_set1_pd (t.inverse), s),
+			                              _mm_mul_pd (_mm_set1_pd (t.input), x));
+			s = _mm_add_pd (_mm_mul_pd (_mm_set1_pd (t.decay), s),
+			                _mm_mul_pd (_mm_set1_pd (t.feed), x));
 			y = _mm_add_pd (y, _mm_mul_pd (_mm_set1_pd (t.weight), v));
 		}
 		return y;
@@ -97,7 +100,11 @@ private:
 		double pole = -1.0;   // p times the half step (dimensionless)
 		double weight = 0.0;  // r
 		double inverse = 1.0; // 1 / (1 - pole)
+		double input = 0.0;   // inverse times the half step: v = inverse s + input x
+		double decay = 0.0;   // (1 + pole) inverse: s' = decay s + feed x
+		double feed = 0.0;    // (1 + decay) times the half step
 		double state = 0.0;
+		void derive (double halfStep);
 	};
 	struct Target
 	{
@@ -109,24 +116,27 @@ private:
 	template <int kTerms>
 	void runTerms (__m128d* x, int n)
 	{
-		const __m128d half = _mm_set1_pd (m_dHalfStep);
 		const __m128d direct = _mm_set1_pd (m_dDirect);
-		__m128d s[kTerms + 1], inverse[kTerms + 1], pole[kTerms + 1], weight[kTerms + 1];
+		__m128d s[kTerms + 1], inverse[kTerms + 1], input[kTerms + 1], decay[kTerms + 1],
+		    feed[kTerms + 1], weight[kTerms + 1];
 		for (int t = 0; t < kTerms; ++t)
 		{
+			const Term& term = m_Terms[t];
 			s[t] = m_vState[t];
-			inverse[t] = _mm_set1_pd (m_Terms[t].inverse);
-			pole[t] = _mm_set1_pd (m_Terms[t].pole);
-			weight[t] = _mm_set1_pd (m_Terms[t].weight);
+			inverse[t] = _mm_set1_pd (term.inverse);
+			input[t] = _mm_set1_pd (term.input);
+			decay[t] = _mm_set1_pd (term.decay);
+			feed[t] = _mm_set1_pd (term.feed);
+			weight[t] = _mm_set1_pd (term.weight);
 		}
 		for (int i = 0; i < n; ++i)
 		{
-			const __m128d hx = _mm_mul_pd (half, x[i]);
 			__m128d y = _mm_mul_pd (direct, x[i]);
 			for (int t = 0; t < kTerms; ++t)
 			{
-				const __m128d v = _mm_mul_pd (_mm_add_pd (s[t], hx), inverse[t]);
-				s[t] = _mm_add_pd (v, _mm_add_pd (_mm_mul_pd (pole[t], v), hx));
+				const __m128d v =
+				    _mm_add_pd (_mm_mul_pd (inverse[t], s[t]), _mm_mul_pd (input[t], x[i]));
+				s[t] = _mm_add_pd (_mm_mul_pd (decay[t], s[t]), _mm_mul_pd (feed[t], x[i]));
 				y = _mm_add_pd (y, _mm_mul_pd (weight[t], v));
 			}
 			x[i] = y;

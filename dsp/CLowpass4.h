@@ -4,7 +4,9 @@
 
 namespace Ferrowind::Dsp {
 
-// Fourth-order Butterworth low-pass as two trapezoidal state-variable sections: between
+// Fourth-order Butterworth low-pass as two trapezoidal state-variable sections, each run as the
+// state-space recurrence it amounts to (a sample waits on one product and two sums of the last,
+// where solving the section's loop in turn takes seven): between
 // oversampled curves it keeps each stage's input to the audio band, as a stage running at the
 // host rate would hear it, so that the next curve has nothing far above it to fold back. Latency
 // 0; allocates nothing.
@@ -19,12 +21,11 @@ public:
 	{
 		for (Section& s : m_Sections)
 		{
-			// The state-variable filter solved for its band-pass output; the low-pass follows.
-			const double hp = (x - (m_dG + s.k) * s.s1 - s.s2) * s.d;
-			const double bp = m_dG * hp + s.s1;
-			s.s1 = m_dG * hp + bp;
-			const double lp = m_dG * bp + s.s2;
-			s.s2 = m_dG * bp + lp;
+			const double* c = s.m;
+			const double lp = c[6] * s.s1 + c[7] * s.s2 + c[8] * x;
+			const double s1 = c[0] * s.s1 + c[1] * s.s2 + c[2] * x;
+			s.s2 = c[3] * s.s1 + c[4] * s.s2 + c[5] * x;
+			s.s1 = s1;
 			x = lp;
 		}
 		return x;
@@ -33,48 +34,37 @@ public:
 	// Two channels side by side, one per lane.
 	__m128d processPair (__m128d x)
 	{
-		const __m128d g = _mm_set1_pd (m_dG);
-		for (Section& s : m_Sections)
-		{
-			const __m128d hp = _mm_mul_pd (
-			    _mm_sub_pd (_mm_sub_pd (x, _mm_mul_pd (_mm_set1_pd (m_dG + s.k), s.v1)), s.v2),
-			    _mm_set1_pd (s.d));
-			const __m128d ghp = _mm_mul_pd (g, hp);
-			const __m128d bp = _mm_add_pd (ghp, s.v1);
-			s.v1 = _mm_add_pd (ghp, bp);
-			const __m128d gbp = _mm_mul_pd (g, bp);
-			const __m128d lp = _mm_add_pd (gbp, s.v2);
-			s.v2 = _mm_add_pd (gbp, lp);
-			x = lp;
-		}
+		processPairs (&x, 1);
 		return x;
 	}
 
-	// processPair over n samples in place, the states held in registers.
+	// processPair over n samples in place, the states held in registers, in state-space form:
+	// one product and two sums between a sample's state and the next.
 	void processPairs (__m128d* x, int n)
 	{
-		const __m128d g = _mm_set1_pd (m_dG);
-		__m128d v1[2], v2[2], gk[2], d[2];
+		__m128d v1[2], v2[2], m[2][9];
 		for (int j = 0; j < 2; ++j)
 		{
 			v1[j] = m_Sections[j].v1;
 			v2[j] = m_Sections[j].v2;
-			gk[j] = _mm_set1_pd (m_dG + m_Sections[j].k);
-			d[j] = _mm_set1_pd (m_Sections[j].d);
+			for (int e = 0; e < 9; ++e)
+				m[j][e] = _mm_set1_pd (m_Sections[j].m[e]);
 		}
 		for (int i = 0; i < n; ++i)
 		{
 			__m128d u = x[i];
 			for (int j = 0; j < 2; ++j)
 			{
-				const __m128d hp = _mm_mul_pd (
-				    _mm_sub_pd (_mm_sub_pd (u, _mm_mul_pd (gk[j], v1[j])), v2[j]), d[j]);
-				const __m128d ghp = _mm_mul_pd (g, hp);
-				const __m128d bp = _mm_add_pd (ghp, v1[j]);
-				v1[j] = _mm_add_pd (ghp, bp);
-				const __m128d gbp = _mm_mul_pd (g, bp);
-				const __m128d lp = _mm_add_pd (gbp, v2[j]);
-				v2[j] = _mm_add_pd (gbp, lp);
+				const __m128d* c = m[j];
+				auto row = [&] (int r) {
+					return _mm_add_pd (
+					    _mm_add_pd (_mm_mul_pd (c[3 * r], v1[j]), _mm_mul_pd (c[3 * r + 1], v2[j])),
+					    _mm_mul_pd (c[3 * r + 2], u));
+				};
+				const __m128d lp = row (2);
+				const __m128d n1 = row (0);
+				v2[j] = row (1);
+				v1[j] = n1;
 				u = lp;
 			}
 			x[i] = u;
@@ -89,14 +79,12 @@ public:
 private:
 	struct Section
 	{
-		double k = 2.0; // 1 / Q
-		double d = 1.0; // 1 / (1 + g (g + k))
 		double s1 = 0.0;
 		double s2 = 0.0;
+		double m[9] = {}; // s1', s2' and lp from s1, s2, x
 		__m128d v1 = _mm_setzero_pd ();
 		__m128d v2 = _mm_setzero_pd ();
 	};
-	double m_dG = 0.0;
 	Section m_Sections[2];
 };
 
