@@ -38,18 +38,23 @@ public:
 		const __m128d f = _mm_add_pd (
 		    area, _mm_mul_pd (u, _mm_add_pd (value, _mm_mul_pd (_mm_mul_pd (slope, u), m_vHalf))));
 		const __m128d dx = _mm_sub_pd (x, m_vX1);
-		// The midpoint's value on this segment: exact within it, off by the slope change times
-		// the step across a point, where the step is too small to divide by.
-		const __m128d mid = _mm_add_pd (
-		    value,
-		    _mm_mul_pd (slope, _mm_sub_pd (_mm_mul_pd (_mm_add_pd (x, m_vX1), m_vHalf), node)));
 		const __m128d absDx = _mm_andnot_pd (m_vSign, dx);
 		const __m128d tiny = _mm_cmplt_pd (
 		    absDx, _mm_mul_pd (m_vTiny, _mm_add_pd (m_vOne, _mm_andnot_pd (m_vSign, x))));
+		const __m128d previous = m_vX1;
+		// Never a division by zero, whatever the host has done to the FPU's exception masks.
 		const __m128d safeDx = _mm_or_pd (_mm_and_pd (tiny, m_vOne), _mm_andnot_pd (tiny, dx));
 		const __m128d mean = _mm_div_pd (_mm_sub_pd (f, m_vF1), safeDx);
 		m_vX1 = x;
 		m_vF1 = f;
+		// A step too small to divide by is rare while playing: it is mended only when it occurs.
+		if (_mm_movemask_pd (tiny) == 0)
+			return mean;
+		// The midpoint's value on this segment: exact within it, off by the slope change times
+		// the step across a point.
+		const __m128d mid = _mm_add_pd (
+		    value,
+		    _mm_mul_pd (slope, _mm_sub_pd (_mm_mul_pd (_mm_add_pd (x, previous), m_vHalf), node)));
 		return _mm_or_pd (_mm_and_pd (tiny, mid), _mm_andnot_pd (tiny, mean));
 	}
 
