@@ -96,8 +96,83 @@ void CIirHalfBandOf<Sample>::runPath (const double* c, int n, Sample* s, const S
 }
 
 template <typename Sample>
+template <bool kDown, int kFirst, int kSecond>
+inline void CIirHalfBandOf<Sample>::runPaths (const Sample* in, int count, Sample* out)
+{
+	// runPath's arithmetic on both paths at once: two independent recurrences to overlap.
+	Sample (&hist)[2][kPathMax + 1] = kDown ? m_dDown : m_dUp;
+	double k0[kFirst], k1[kSecond];
+	Sample h0[kFirst + 1], h1[kSecond + 1];
+	for (int j = 0; j < kFirst; ++j)
+		k0[j] = m_dCoef[0][j];
+	for (int j = 0; j < kSecond; ++j)
+		k1[j] = m_dCoef[1][j];
+	for (int j = 0; j <= kFirst; ++j)
+		h0[j] = hist[0][j];
+	for (int j = 0; j <= kSecond; ++j)
+		h1[j] = hist[1][j];
+	for (int i = 0; i < count; ++i)
+	{
+		// Up, both paths hear the sample; down, path 0 the second of the pair, path 1 the first.
+		Sample x0 = kDown ? in[2 * i + 1] : in[i];
+		Sample x1 = kDown ? in[2 * i] : in[i];
+		for (int j = 0; j < kFirst; ++j)
+		{
+			const Sample y = k0[j] * (x0 - h0[j + 1]) + h0[j];
+			h0[j] = x0;
+			x0 = y;
+		}
+		for (int j = 0; j < kSecond; ++j)
+		{
+			const Sample y = k1[j] * (x1 - h1[j + 1]) + h1[j];
+			h1[j] = x1;
+			x1 = y;
+		}
+		h0[kFirst] = x0;
+		h1[kSecond] = x1;
+		if constexpr (kDown)
+			out[i] = 0.5 * (x0 + x1);
+		else
+		{
+			out[2 * i] = x0;
+			out[2 * i + 1] = x1;
+		}
+	}
+	for (int j = 0; j <= kFirst; ++j)
+		hist[0][j] = h0[j];
+	for (int j = 0; j <= kSecond; ++j)
+		hist[1][j] = h1[j];
+}
+
+template <typename Sample>
+template <bool kDown>
+bool CIirHalfBandOf<Sample>::runPaths (const Sample* in, int count, Sample* out)
+{
+	// Path 0 has as many sections as path 1 or one more.
+	switch (m_nCount[0] * 8 + m_nCount[1])
+	{
+#define FERROWIND_PATHS(a, b)                                                                      \
+	case a * 8 + b: runPaths<kDown, a, b> (in, count, out); return true;
+		FERROWIND_PATHS (1, 0)
+		FERROWIND_PATHS (1, 1)
+		FERROWIND_PATHS (2, 1)
+		FERROWIND_PATHS (2, 2)
+		FERROWIND_PATHS (3, 2)
+		FERROWIND_PATHS (3, 3)
+		FERROWIND_PATHS (4, 3)
+		FERROWIND_PATHS (4, 4)
+		FERROWIND_PATHS (5, 4)
+		FERROWIND_PATHS (5, 5)
+#undef FERROWIND_PATHS
+		default: return false;
+	}
+}
+
+template <typename Sample>
 void CIirHalfBandOf<Sample>::interpolate (const Sample* x, int count, Sample* out)
 {
+	if (runPaths<false> (x, count, out))
+		return;
 	runPath (m_dCoef[0], m_nCount[0], m_dUp[0], x, 1, out, 2, count);
 	runPath (m_dCoef[1], m_nCount[1], m_dUp[1], x, 1, out + 1, 2, count);
 }
@@ -105,6 +180,8 @@ void CIirHalfBandOf<Sample>::interpolate (const Sample* x, int count, Sample* ou
 template <typename Sample>
 void CIirHalfBandOf<Sample>::decimate (const Sample* in, int count, Sample* out)
 {
+	if (runPaths<true> (in, count, out))
+		return;
 	Sample odd[CIirOversamplerOf<Sample>::kMaxBlock];
 	runPath (m_dCoef[0], m_nCount[0], m_dDown[0], in + 1, 2, out, 1, count);
 	runPath (m_dCoef[1], m_nCount[1], m_dDown[1], in, 2, odd, 1, count);

@@ -42,6 +42,12 @@ private:
 	template <int kSections>
 	static void runPath (const double* c, Sample* s, const Sample* in, int inStride, Sample* out,
 	                     int outStride, int count);
+	// Both paths in one loop, their recurrences side by side; false where the sections are more
+	// than it unrolls. Down, the two paths' outputs are averaged as they come.
+	template <bool kDown>
+	bool runPaths (const Sample* in, int count, Sample* out);
+	template <bool kDown, int kFirst, int kSecond>
+	void runPaths (const Sample* in, int count, Sample* out);
 
 	HalfBandDesign m_design;
 	double m_dCoef[2][kPathMax] = {};
