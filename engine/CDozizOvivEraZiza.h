@@ -273,6 +273,10 @@ private:
 	void runLiveChain (LiveChain& chain, const double* x, double* y, bool whole, double weight);
 	void runLiveChain (LiveChain& chain, const double* x, double* y, int channels, bool whole,
 	                   double weight = 0.0);
+	// The preamp alone over `count` frames of the input ring from `first`, stage by stage: the
+	// bits of as many calls of the above without the power stage and cabinet, less the work of
+	// starting each part once per frame.
+	void runPreamp (LiveChain& chain, int64_t first, int count, int channels);
 	// The quality the blocks were last configured for.
 	bool m_bAntiAliased = false;
 

@@ -712,6 +712,44 @@ void CDozizOvivEraZiza::runLiveChain (LiveChain& chain, const double* x, double*
 		runLiveChain<1, false> (chain, x, y, whole, 0.0);
 }
 
+void CDozizOvivEraZiza::runPreamp (LiveChain& chain, int64_t first, int count, int channels)
+{
+	const int n = count * m_nFactor;
+	const double trim = chain.trim.value;
+	alignas (16) __m128d x[CIirOversampler::kMaxBlock];
+	alignas (16) __m128d v[CIirOversampler::kMaxBlock];
+	for (int f = 0; f < count; ++f)
+	{
+		const int64_t i = (first + f) & (m_nPreRollRing - 1);
+		x[f] = _mm_set_pd (channels == 2 ? m_pPreRoll[1][i] * trim : 0.0, m_pPreRoll[0][i] * trim);
+	}
+	chain.oversampler->up (x, count, v);
+	auto shape = [&] (CCurvePair& curve, __m128d drive) {
+		for (int i = 0; i < n; ++i)
+			v[i] = curve.process (_mm_mul_pd (v[i], drive));
+	};
+	const bool vintMod = chain.vintMod != 0;
+	chain.circuit[kCathode].processPairs (v, n);
+	shape (chain.stage[0], _mm_set1_pd (chain.drive[0].value));
+	chain.band[0].processPairs (v, n);
+	chain.circuit[kGainNetwork].processPairs (v, n);
+	if (!vintMod)
+		chain.circuit[kToneStack].processPairs (v, n);
+	shape (chain.stage[1], _mm_set1_pd (chain.drive[1].value * (vintMod ? 0.5 : 1.0)));
+	chain.band[1].processPairs (v, n);
+	chain.circuit[kCoupling].processPairs (v, n);
+	shape (chain.stage[2], _mm_set1_pd (chain.drive[2].value));
+	chain.band[2].processPairs (v, n);
+	if (vintMod)
+	{
+		chain.circuit[kToneStack].processPairs (v, n);
+		for (int i = 0; i < n; ++i)
+			v[i] = _mm_mul_pd (v[i], _mm_set1_pd (2.0));
+	}
+	for (int i = 0; i < n; ++i)
+		v[i] = chain.dcBlocker.process (v[i]);
+}
+
 void CDozizOvivEraZiza::listenLiveFrame (const double* x, int channels)
 {
 	++m_nFrame;
@@ -736,8 +774,21 @@ void CDozizOvivEraZiza::runLiveFrame (const double* x, float* out, int channels)
 			// Its cabinet hears it from here on: the response must be whole by then.
 			if (m_CabinetJob.chain == &next && m_nCatchTo >= m_nFrame - m_nTailFrames)
 				advanceCabinetJob (std::numeric_limits<int>::max ());
-			for (int64_t i = m_nCatchFrom; i <= m_nCatchTo; ++i)
+			// Frames that neither reach the cabinet nor are measured go several at a time.
+			const int64_t wholeFrom = m_nFrame - m_nTailFrames;
+			const int64_t levelFrom = m_nLevelEnd - m_nLevelFrames;
+			const int most = CIirOversampler::kMaxBlock / m_nFactor;
+			for (int64_t i = m_nCatchFrom; i <= m_nCatchTo;)
 			{
+				int64_t end = std::min ({m_nCatchTo + 1, i + most, wholeFrom});
+				if (i < m_nLevelEnd)
+					end = std::min (end, levelFrom);
+				if (end > i)
+				{
+					runPreamp (next, i, static_cast<int> (end - i), channels);
+					i = end;
+					continue;
+				}
 				double past[2];
 				for (int k = 0; k < channels; ++k)
 					past[k] = m_pPreRoll[k][i & (m_nPreRollRing - 1)];
@@ -745,6 +796,7 @@ void CDozizOvivEraZiza::runLiveFrame (const double* x, float* out, int channels)
 				              levelWeight (i));
 				if (i == m_nLevelEnd - 1)
 					settleLevels (next);
+				++i;
 			}
 			// Not caught up yet: the crossfade has not begun.
 			caughtUp = m_nCatchTo == m_nFrame;
