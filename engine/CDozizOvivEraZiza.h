@@ -228,7 +228,13 @@ private:
 	int64_t m_nCatchFrom = 0;   // this frame's span, inclusive
 	int64_t m_nCatchTo = 0;
 	int64_t m_nCatchStart = 0; // the frame it starts from silence at
-	int64_t m_nLevelEnd = 0;   // its circuits' levels are measured over the frames before
+	int64_t m_nCatchWhole = 0; // the first frame its power stage and cabinet hear
+	int64_t m_nCatchWork = 0;  // the whole catch-up's work, in kPreampWork units
+	int m_nCatchFrames = 0;    // frames the catch-up takes, the one it ends in included
+	int m_nCatchDone = 0;      // of those, begun
+	// The last frame of the catch-up that, with all before it, is done within `work`.
+	int64_t catchFrameFor (int64_t work) const;
+	int64_t m_nLevelEnd = 0; // its circuits' levels are measured over the frames before
 	// The weight of a catching frame in the levels; 0 outside the stretch.
 	double levelWeight (int64_t frame) const;
 	// The slow parts of its filters take the levels measured.

@@ -75,9 +75,12 @@ constexpr double kStageBandOfRate = 0.35;
 // The band the power stage's own oversampling passes, as a fraction of the inner rate: what the
 // band limits let through.
 constexpr double kPowerBand = 0.2;
-// Frames it hears per frame while it catches up: it costs that many chains (their preamps, mostly)
-// for as long, 30 ms.
+// It catches up in the time it would take hearing this many frames per frame, 30 ms, its work
+// spread evenly over that time: a frame of the preamp alone costs kPreampWork, one of the whole
+// chain kWholeWork (measured: 0.14 and 0.36 us at 48 kHz).
 constexpr int kCatchUpRate = 11;
+constexpr int kPreampWork = 2;
+constexpr int kWholeWork = 5;
 // A circuit's knob moved by more than this part of its range in one point switches chains.
 constexpr double kJumpFraction = 0.2;
 // The delay reported for the live chain, in samples at any rate.
@@ -508,6 +511,14 @@ void CDozizOvivEraZiza::startSwitch ()
 		level = _mm_setzero_pd ();
 	next.levelWeight = 0.0;
 	m_nCatchStart = m_nCatchNext = m_nFrame - m_nPreRollFrames;
+	// It ends where hearing kCatchUpRate frames per frame would, the last frame it hears the
+	// one it ends in; its cabinet hears the stretch before that.
+	m_nCatchFrames = (m_nPreRollFrames - 1) / (kCatchUpRate - 1) + 1;
+	const int64_t end = m_nFrame + m_nCatchFrames;
+	m_nCatchWhole = std::max (m_nCatchStart, end - m_nTailFrames);
+	m_nCatchWork =
+	    (m_nCatchWhole - m_nCatchStart) * kPreampWork + (end - m_nCatchWhole) * kWholeWork;
+	m_nCatchDone = 0;
 	// The levels are taken soon after the start, once the fast parts have settled.
 	m_nLevelEnd = m_nCatchStart + m_nLevelSkip + m_nLevelFrames;
 	// Its cabinets have heard nothing: a new response is transformed a few partitions a block,
@@ -517,6 +528,14 @@ void CDozizOvivEraZiza::startSwitch ()
 	m_bSwitchWanted = false;
 	m_bSwitching = true;
 	m_bPreRolling = true;
+}
+
+int64_t CDozizOvivEraZiza::catchFrameFor (int64_t work) const
+{
+	const int64_t preamp = (m_nCatchWhole - m_nCatchStart) * kPreampWork;
+	if (work <= preamp)
+		return m_nCatchStart + work / kPreampWork - 1;
+	return m_nCatchWhole + (work - preamp) / kWholeWork - 1;
 }
 
 double CDozizOvivEraZiza::levelWeight (int64_t frame) const
@@ -591,7 +610,11 @@ void CDozizOvivEraZiza::beginLiveFrame ()
 	{
 		m_bCatching = true;
 		m_nCatchFrom = m_nCatchNext;
-		m_nCatchTo = std::min (m_nCatchNext + kCatchUpRate - 1, m_nFrame);
+		++m_nCatchDone;
+		m_nCatchTo =
+		    m_nCatchDone >= m_nCatchFrames
+		        ? m_nFrame
+		        : std::min (catchFrameFor (m_nCatchWork * m_nCatchDone / m_nCatchFrames), m_nFrame);
 		m_nCatchNext = m_nCatchTo + 1;
 		if (m_nCatchTo == m_nFrame)
 		{
@@ -772,10 +795,10 @@ void CDozizOvivEraZiza::runLiveFrame (const double* x, float* out, int channels)
 		if (m_bCatching)
 		{
 			// Its cabinet hears it from here on: the response must be whole by then.
-			if (m_CabinetJob.chain == &next && m_nCatchTo >= m_nFrame - m_nTailFrames)
+			if (m_CabinetJob.chain == &next && m_nCatchTo >= m_nCatchWhole)
 				advanceCabinetJob (std::numeric_limits<int>::max ());
 			// Frames that neither reach the cabinet nor are measured go several at a time.
-			const int64_t wholeFrom = m_nFrame - m_nTailFrames;
+			const int64_t wholeFrom = m_nCatchWhole;
 			const int64_t levelFrom = m_nLevelEnd - m_nLevelFrames;
 			const int most = CIirOversampler::kMaxBlock / m_nFactor;
 			for (int64_t i = m_nCatchFrom; i <= m_nCatchTo;)
@@ -792,8 +815,7 @@ void CDozizOvivEraZiza::runLiveFrame (const double* x, float* out, int channels)
 				double past[2];
 				for (int k = 0; k < channels; ++k)
 					past[k] = m_pPreRoll[k][i & (m_nPreRollRing - 1)];
-				runLiveChain (next, past, z, channels, i >= m_nFrame - m_nTailFrames,
-				              levelWeight (i));
+				runLiveChain (next, past, z, channels, i >= m_nCatchWhole, levelWeight (i));
 				if (i == m_nLevelEnd - 1)
 					settleLevels (next);
 				++i;
