@@ -94,6 +94,25 @@ constexpr int kCabinetTapsPerFrame = 4;
 
 const double* tubeCurve (int stage) { return kTubeCurves[stage]; }
 
+// count samples through a curve, driven. One channel goes two successive samples at a time in
+// the lanes, for half the work; the other lane carried nothing and is left at nothing.
+inline void shapeSamples (CCurvePair& curve, __m128d* v, int count, __m128d drive, bool oneChannel)
+{
+	if (oneChannel && count % 2 == 0)
+	{
+		for (int i = 0; i < count; i += 2)
+		{
+			const __m128d y =
+			    curve.processSuccessive (_mm_mul_pd (_mm_unpacklo_pd (v[i], v[i + 1]), drive));
+			v[i] = _mm_unpacklo_pd (y, _mm_setzero_pd ());
+			v[i + 1] = _mm_unpackhi_pd (y, _mm_setzero_pd ());
+		}
+		return;
+	}
+	for (int i = 0; i < count; ++i)
+		v[i] = curve.process (_mm_mul_pd (v[i], drive));
+}
+
 } // namespace
 
 void CDozizOvivEraZiza::Ramp::jump (double v)
@@ -648,9 +667,8 @@ void CDozizOvivEraZiza::runLiveChain (LiveChain& chain, const double* x, double*
 			for (int i = 0; i < n; ++i)
 				chain.level[c] = _mm_add_pd (chain.level[c], _mm_mul_pd (w, in[i]));
 	};
-	auto shape = [n] (CCurvePair& curve, __m128d* v, __m128d drive) {
-		for (int i = 0; i < n; ++i)
-			v[i] = curve.process (_mm_mul_pd (v[i], drive));
+	auto shape = [] (CCurvePair& curve, __m128d* v, int count, __m128d drive) {
+		shapeSamples (curve, v, count, drive, kChannels == 1);
 	};
 	if constexpr (kMeasure)
 		chain.levelWeight += weight * m_nFactor;
@@ -669,16 +687,16 @@ void CDozizOvivEraZiza::runLiveChain (LiveChain& chain, const double* x, double*
 		chain.circuit[c].processPairs (v, n);
 	};
 	circuit (kCathode);
-	shape (chain.stage[0], v, drive1);
+	shape (chain.stage[0], v, n, drive1);
 	chain.band[0].processPairs (v, n);
 	circuit (kGainNetwork);
 	if (!vintMod)
 		circuit (kToneStack);
 	// With the tone stack at the end of the preamp, half the drive into stage 2.
-	shape (chain.stage[1], v, drive2);
+	shape (chain.stage[1], v, n, drive2);
 	chain.band[1].processPairs (v, n);
 	circuit (kCoupling);
-	shape (chain.stage[2], v, drive3);
+	shape (chain.stage[2], v, n, drive3);
 	chain.band[2].processPairs (v, n);
 	if (vintMod)
 	{
@@ -701,8 +719,9 @@ void CDozizOvivEraZiza::runLiveChain (LiveChain& chain, const double* x, double*
 	for (int i = 0; i < n; ++i)
 		v[i] = _mm_mul_pd (v[i], powerDrive);
 	chain.powerRate->up (v, n, power);
+	shape (chain.power, power, 2 * n, _mm_set1_pd (1.0));
 	for (int i = 0; i < 2 * n; ++i)
-		power[i] = _mm_mul_pd (chain.power.process (power[i]), makeUp);
+		power[i] = _mm_mul_pd (power[i], makeUp);
 	chain.powerRate->down (power, n, v);
 	double down[2];
 	_mm_storeu_pd (down, chain.oversampler->down (v));
@@ -748,8 +767,7 @@ void CDozizOvivEraZiza::runPreamp (LiveChain& chain, int64_t first, int count, i
 	}
 	chain.oversampler->up (x, count, v);
 	auto shape = [&] (CCurvePair& curve, __m128d drive) {
-		for (int i = 0; i < n; ++i)
-			v[i] = curve.process (_mm_mul_pd (v[i], drive));
+		shapeSamples (curve, v, n, drive, channels == 1);
 	};
 	const bool vintMod = chain.vintMod != 0;
 	chain.circuit[kCathode].processPairs (v, n);

@@ -288,6 +288,33 @@ TEST (CurvePair, EachLaneIsTheOneLaneAntiderivativeCurve)
 	}
 }
 
+TEST (CurvePair, SuccessiveSamplesGiveTheBitsOfOneByOne)
+{
+	CCurvePair one, two;
+	one.bind (kTubeCurves[1], 101);
+	two.bind (kTubeCurves[1], 101);
+	std::mt19937 random (11);
+	std::uniform_real_distribution<double> u (-3.0, 3.0);
+	double a = 0.0;
+	for (int n = 0; n < 20000; n += 2)
+	{
+		double x[2];
+		for (double& v : x)
+		{
+			// Big jumps, small steps and standing still, across the pairs' boundaries too.
+			const int k = (n + int (&v - x)) % 7;
+			a = k == 0 ? u (random) : k < 3 ? a : a + 1e-3 * u (random);
+			v = a;
+		}
+		double want[2], got[2];
+		for (int i = 0; i < 2; ++i)
+			want[i] = _mm_cvtsd_f64 (one.process (_mm_set_pd (0.0, x[i])));
+		_mm_storeu_pd (got, two.processSuccessive (_mm_set_pd (x[1], x[0])));
+		ASSERT_EQ (got[0], want[0]) << n;
+		ASSERT_EQ (got[1], want[1]) << n;
+	}
+}
+
 TEST (Lowpass4, IsButterworth)
 {
 	constexpr double fs = 192000;
