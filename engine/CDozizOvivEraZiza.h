@@ -279,6 +279,11 @@ private:
 	void runLiveChain (LiveChain& chain, const double* x, double* y, bool whole, double weight);
 	void runLiveChain (LiveChain& chain, const double* x, double* y, int channels, bool whole,
 	                   double weight = 0.0);
+	// The preamp's parts over n inner samples in place, the input to the DC blocker; measure (c)
+	// sees circuit c's input in v first (c = kCircuits: the DC blocker's).
+	template <class Measure>
+	static void runPreampStages (LiveChain& chain, __m128d* v, int n, bool oneChannel,
+	                             Measure&& measure);
 	// The preamp alone over `count` frames of the input ring from `first`, stage by stage: the
 	// bits of as many calls of the above without the power stage and cabinet, less the work of
 	// starting each part once per frame.

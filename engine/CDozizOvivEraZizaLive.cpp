@@ -652,6 +652,41 @@ void CDozizOvivEraZiza::beginLiveFrame ()
 	}
 }
 
+template <class Measure>
+void CDozizOvivEraZiza::runPreampStages (LiveChain& chain, __m128d* v, int n, bool oneChannel,
+                                         Measure&& measure)
+{
+	auto circuit = [&] (int c) {
+		measure (c);
+		chain.circuit[c].processPairs (v, n);
+	};
+	auto shape = [&] (CCurvePair& curve, double drive) {
+		shapeSamples (curve, v, n, _mm_set1_pd (drive), oneChannel);
+	};
+	const bool vintMod = chain.vintMod != 0;
+	circuit (kCathode);
+	shape (chain.stage[0], chain.drive[0].value);
+	chain.band[0].processPairs (v, n);
+	circuit (kGainNetwork);
+	if (!vintMod)
+		circuit (kToneStack);
+	// With the tone stack at the end of the preamp, half the drive into stage 2.
+	shape (chain.stage[1], chain.drive[1].value * (vintMod ? 0.5 : 1.0));
+	chain.band[1].processPairs (v, n);
+	circuit (kCoupling);
+	shape (chain.stage[2], chain.drive[2].value);
+	chain.band[2].processPairs (v, n);
+	if (vintMod)
+	{
+		circuit (kToneStack);
+		for (int i = 0; i < n; ++i)
+			v[i] = _mm_mul_pd (v[i], _mm_set1_pd (2.0));
+	}
+	measure (kCircuits);
+	for (int i = 0; i < n; ++i)
+		v[i] = chain.dcBlocker.process (v[i]);
+}
+
 template <int kChannels, bool kMeasure>
 void CDozizOvivEraZiza::runLiveChain (LiveChain& chain, const double* x, double* y, bool whole,
                                       double weight)
@@ -661,52 +696,20 @@ void CDozizOvivEraZiza::runLiveChain (LiveChain& chain, const double* x, double*
 	// on each other.
 	const int n = m_nFactor;
 	const __m128d w = _mm_set1_pd (weight);
-	// The input level of circuit c, when measuring.
-	auto measure = [&] (int c, const __m128d* in) {
-		if constexpr (kMeasure)
-			for (int i = 0; i < n; ++i)
-				chain.level[c] = _mm_add_pd (chain.level[c], _mm_mul_pd (w, in[i]));
-	};
-	auto shape = [] (CCurvePair& curve, __m128d* v, int count, __m128d drive) {
-		shapeSamples (curve, v, count, drive, kChannels == 1);
-	};
 	if constexpr (kMeasure)
 		chain.levelWeight += weight * m_nFactor;
-	const __m128d drive1 = _mm_set1_pd (chain.drive[0].value);
-	const __m128d drive2 = _mm_set1_pd (chain.drive[1].value * (chain.vintMod != 0 ? 0.5 : 1.0));
-	const __m128d drive3 = _mm_set1_pd (chain.drive[2].value);
-	const bool vintMod = chain.vintMod != 0;
 	const double trim = chain.trim.value;
 	const __m128d* up =
 	    chain.oversampler->up (_mm_set_pd (kChannels == 2 ? x[1] * trim : 0.0, x[0] * trim));
 	alignas (16) __m128d v[CIirOversampler::kMaxFactor];
 	for (int i = 0; i < n; ++i)
 		v[i] = up[i];
-	auto circuit = [&] (int c) {
-		measure (c, v);
-		chain.circuit[c].processPairs (v, n);
-	};
-	circuit (kCathode);
-	shape (chain.stage[0], v, n, drive1);
-	chain.band[0].processPairs (v, n);
-	circuit (kGainNetwork);
-	if (!vintMod)
-		circuit (kToneStack);
-	// With the tone stack at the end of the preamp, half the drive into stage 2.
-	shape (chain.stage[1], v, n, drive2);
-	chain.band[1].processPairs (v, n);
-	circuit (kCoupling);
-	shape (chain.stage[2], v, n, drive3);
-	chain.band[2].processPairs (v, n);
-	if (vintMod)
-	{
-		circuit (kToneStack);
-		for (int i = 0; i < n; ++i)
-			v[i] = _mm_mul_pd (v[i], _mm_set1_pd (2.0));
-	}
-	measure (kCircuits, v);
-	for (int i = 0; i < n; ++i)
-		v[i] = chain.dcBlocker.process (v[i]);
+	// The input level of circuit c, when measuring.
+	runPreampStages (chain, v, n, kChannels == 1, [&] (int c) {
+		if constexpr (kMeasure)
+			for (int i = 0; i < n; ++i)
+				chain.level[c] = _mm_add_pd (chain.level[c], _mm_mul_pd (w, v[i]));
+	});
 	if (!whole)
 	{
 		for (int k = 0; k < kChannels; ++k)
@@ -719,7 +722,7 @@ void CDozizOvivEraZiza::runLiveChain (LiveChain& chain, const double* x, double*
 	for (int i = 0; i < n; ++i)
 		v[i] = _mm_mul_pd (v[i], powerDrive);
 	chain.powerRate->up (v, n, power);
-	shape (chain.power, power, 2 * n, _mm_set1_pd (1.0));
+	shapeSamples (chain.power, power, 2 * n, _mm_set1_pd (1.0), kChannels == 1);
 	for (int i = 0; i < 2 * n; ++i)
 		power[i] = _mm_mul_pd (power[i], makeUp);
 	chain.powerRate->down (power, n, v);
@@ -766,29 +769,7 @@ void CDozizOvivEraZiza::runPreamp (LiveChain& chain, int64_t first, int count, i
 		x[f] = _mm_set_pd (channels == 2 ? m_pPreRoll[1][i] * trim : 0.0, m_pPreRoll[0][i] * trim);
 	}
 	chain.oversampler->up (x, count, v);
-	auto shape = [&] (CCurvePair& curve, __m128d drive) {
-		shapeSamples (curve, v, n, drive, channels == 1);
-	};
-	const bool vintMod = chain.vintMod != 0;
-	chain.circuit[kCathode].processPairs (v, n);
-	shape (chain.stage[0], _mm_set1_pd (chain.drive[0].value));
-	chain.band[0].processPairs (v, n);
-	chain.circuit[kGainNetwork].processPairs (v, n);
-	if (!vintMod)
-		chain.circuit[kToneStack].processPairs (v, n);
-	shape (chain.stage[1], _mm_set1_pd (chain.drive[1].value * (vintMod ? 0.5 : 1.0)));
-	chain.band[1].processPairs (v, n);
-	chain.circuit[kCoupling].processPairs (v, n);
-	shape (chain.stage[2], _mm_set1_pd (chain.drive[2].value));
-	chain.band[2].processPairs (v, n);
-	if (vintMod)
-	{
-		chain.circuit[kToneStack].processPairs (v, n);
-		for (int i = 0; i < n; ++i)
-			v[i] = _mm_mul_pd (v[i], _mm_set1_pd (2.0));
-	}
-	for (int i = 0; i < n; ++i)
-		v[i] = chain.dcBlocker.process (v[i]);
+	runPreampStages (chain, v, n, channels == 1, [] (int) {});
 }
 
 void CDozizOvivEraZiza::listenLiveFrame (const double* x, int channels)
@@ -816,12 +797,11 @@ void CDozizOvivEraZiza::runLiveFrame (const double* x, float* out, int channels)
 			if (m_CabinetJob.chain == &next && m_nCatchTo >= m_nCatchWhole)
 				advanceCabinetJob (std::numeric_limits<int>::max ());
 			// Frames that neither reach the cabinet nor are measured go several at a time.
-			const int64_t wholeFrom = m_nCatchWhole;
 			const int64_t levelFrom = m_nLevelEnd - m_nLevelFrames;
 			const int most = CIirOversampler::kMaxBlock / m_nFactor;
 			for (int64_t i = m_nCatchFrom; i <= m_nCatchTo;)
 			{
-				int64_t end = std::min ({m_nCatchTo + 1, i + most, wholeFrom});
+				int64_t end = std::min ({m_nCatchTo + 1, i + most, m_nCatchWhole});
 				if (i < m_nLevelEnd)
 					end = std::min (end, levelFrom);
 				if (end > i)
