@@ -225,6 +225,8 @@ struct Scratch
 // half second: the thread CPU time of each block, the worst within 50 ms of a change against the
 // worst elsewhere and the block's real-time budget. The 90th percentile of the blocks near
 // changes is what a change's work costs a block: a rare stall of the machine passes it by.
+// Blocks come at the pace of a host playing live, each at its own time: work a subject hands to
+// a thread of its own is done beside the blocks, as it would be in a host.
 int runChange (const Options& options, CSubject& subject)
 {
 	const Change& change = *findChange (options.change);
@@ -236,8 +238,19 @@ int runChange (const Options& options, CSubject& subject)
 	const size_t after = static_cast<size_t> (0.05 * options.rate) / block + 1;
 	std::vector<double> all, nearChange, elsewhere;
 	bool known = true;
+	timespec due {};
+	clock_gettime (CLOCK_MONOTONIC, &due);
+	const long blockNs = static_cast<long> (1e9 * static_cast<double> (block) / options.rate);
 	for (size_t b = 0; b * block < frames; ++b)
 	{
+		due.tv_nsec += blockNs;
+		if (due.tv_nsec >= 1000000000L)
+		{
+			due.tv_nsec -= 1000000000L;
+			++due.tv_sec;
+		}
+		while (clock_nanosleep (CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR)
+		{}
 		if (b % every == 0 && b > 0)
 			known &= subject.change (change.control, (b / every) % 2 ? change.b : change.a);
 		const float* in[2] = {input.left.data () + b * block, input.right.data () + b * block};
