@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -7,6 +8,7 @@
 #include "dsp/CCurvePair.h"
 #include "dsp/CLowpass4.h"
 #include "engine/CPlugIn.h"
+#include "engine/CWorkerThread.h"
 
 namespace Ferrowind::Dsp {
 class CCabConvolver;
@@ -52,6 +54,9 @@ public:
 	int chainLatency () const;
 
 private:
+	// Tests reach the catch-up's worker through it.
+	friend struct LiveCatchUpProbe;
+
 	// One row of the control table; exactly one of the three member pointers is set.
 	struct ControlRow
 	{
@@ -224,21 +229,64 @@ private:
 	int64_t m_nFrame = 0;       // the current frame
 	bool m_bPreRolling = false; // catching up
 	bool m_bCatching = false;   // in this frame
-	int64_t m_nCatchNext = 0;   // the next frame the catching chain hears
-	int64_t m_nCatchFrom = 0;   // this frame's span, inclusive
+	// What a catch-up hears: frames of the input ring, the plan's bounds included.
+	struct CatchPlan
+	{
+		int64_t start = 0;    // the frame it starts from silence at
+		int64_t whole = 0;    // the first frame its power stage and cabinet hear
+		int64_t levelEnd = 0; // its circuits' levels are measured over the frames before
+		int channels = 2;
+	};
+	CatchPlan m_Plan;
+	int64_t m_nCatchNext = 0; // the next frame the catching chain hears
+	int64_t m_nCatchFrom = 0; // this frame's span, inclusive
 	int64_t m_nCatchTo = 0;
-	int64_t m_nCatchStart = 0; // the frame it starts from silence at
-	int64_t m_nCatchWhole = 0; // the first frame its power stage and cabinet hear
-	int64_t m_nCatchWork = 0;  // the whole catch-up's work, in kPreampWork units
-	int m_nCatchFrames = 0;    // frames the catch-up takes, the one it ends in included
-	int m_nCatchDone = 0;      // of those, begun
-	// The last frame of the catch-up that, with all before it, is done within `work`.
+	int64_t m_nCatchWork = 0; // the whole catch-up's work, in kPreampWork units
+	int m_nCatchFrames = 0;   // frames the catch-up takes, the one it ends in included
+	int m_nCatchDone = 0;     // of those, begun
+	// The work of the frames before `frame`, and the last frame done within `work`.
+	int64_t catchWorkBefore (int64_t frame) const;
 	int64_t catchFrameFor (int64_t work) const;
-	int64_t m_nLevelEnd = 0; // its circuits' levels are measured over the frames before
 	// The weight of a catching frame in the levels; 0 outside the stretch.
-	double levelWeight (int64_t frame) const;
+	double levelWeight (const CatchPlan& plan, int64_t frame) const;
 	// The slow parts of its filters take the levels measured.
-	void settleLevels (LiveChain& chain);
+	void settleLevels (LiveChain& chain, const CatchPlan& plan);
+	// Frames from..to of the ring through a catching chain; z the last one's output.
+	void catchUpSpan (LiveChain& chain, const CatchPlan& plan, int64_t from, int64_t to, double* z);
+	// Knob moves while it catches up wait for its end: until then it hears what it would have
+	// heard at the switch, whoever does the work and whenever.
+	bool m_bFollowWanted = false;
+	void followControls (LiveChain& chain, int glide);
+
+	// The frames before the switch, most of a catch-up's work, are handed to a worker: the
+	// audio thread takes its result when it comes and does the rest, or all of it if it does
+	// not come in time. The bits are the same either way.
+	CWorkerThread m_Worker;
+	struct CatchJob
+	{
+		CatchPlan plan;
+		int64_t last = 0; // its last frame
+		uint32_t ticket = 0;
+		unsigned csr = 0; // the audio thread's floating-point mode
+	};
+	LiveChain m_JobChain; // the catching chain as it starts, for the worker to take
+	CatchJob m_Job;
+	std::atomic<bool> m_bJobTaken {true}; // the job's slot is free
+	LiveChain m_WorkChain;                // the worker's own
+	std::atomic<uint32_t> m_uJobDone {0};
+	std::atomic<int64_t> m_nHeardFrame {0}; // the last frame whose input the ring may hold
+	uint32_t m_uTicket = 0;
+	int64_t m_nJobLast = 0; // the audio thread's copy of what it posted
+	uint32_t m_uJobTicket = 0;
+	bool m_bWorkerHelps = false; // a job was posted for this catch-up, its result not yet taken
+	int m_nWorkerWait = 0;       // frames of a catch-up the audio thread leaves to the worker
+	int m_nLiveChannels = 2;     // of the last frame
+	int m_nTakeovers = 0;        // catch-ups the worker's result went into, for tests
+	static void workCatchUp (void* engine);
+	void workCatchUp ();
+	static void copyPreamp (LiveChain& to, const LiveChain& from);
+	double pastInput (int channel, int64_t frame) const;
+	void keepInput (int channel, double x);
 	// Cabinet responses that changed and enter once the convolver is free.
 	bool m_bCabinetStale = false;
 	int m_nFadeBlocks = 4;

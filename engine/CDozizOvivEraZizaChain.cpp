@@ -83,7 +83,11 @@ CDozizOvivEraZiza::CDozizOvivEraZiza ()
 	updateLatency ();
 }
 
-CDozizOvivEraZiza::~CDozizOvivEraZiza () = default;
+CDozizOvivEraZiza::~CDozizOvivEraZiza ()
+{
+	// Before the chains it works on go.
+	m_Worker.stop ();
+}
 
 int CDozizOvivEraZiza::chainLatency () const
 {
@@ -136,6 +140,8 @@ void CDozizOvivEraZiza::loadCabinets ()
 
 void CDozizOvivEraZiza::configureBlocks (bool bFirstTime)
 {
+	// What the worker reads is sized and cleared here.
+	m_Worker.stop ();
 	m_bAntiAliased = antiAliased ();
 	m_fPAPushRoot = std::sqrt (m_fPAPush);
 	for (auto& dc : m_pDcBlocker)
@@ -198,6 +204,10 @@ bool CDozizOvivEraZiza::prepare ()
 {
 	configureBlocks (false);
 	clearHistories ();
+	// Processing follows: the live chain's catch-ups get their worker. Without one they still
+	// work, on the audio thread alone.
+	if (m_bAntiAliased)
+		m_Worker.start (&CDozizOvivEraZiza::workCatchUp, this);
 	return CPlugIn::prepare ();
 }
 

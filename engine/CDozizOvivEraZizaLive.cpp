@@ -81,6 +81,11 @@ constexpr double kPowerBand = 0.2;
 constexpr int kCatchUpRate = 11;
 constexpr int kPreampWork = 2;
 constexpr int kWholeWork = 5;
+// The worker needs about 2 ms for the frames before a switch; the audio thread leaves them to
+// it this long before it takes them on itself.
+constexpr double kWorkerWaitSeconds = 0.006;
+// Frames the worker runs between looks at whether it is still wanted.
+constexpr int kWorkerChunk = 256;
 // A circuit's knob moved by more than this part of its range in one point switches chains.
 constexpr double kJumpFraction = 0.2;
 // The delay reported for the live chain, in samples at any rate.
@@ -358,6 +363,9 @@ void CDozizOvivEraZiza::configureLive ()
 	const bool resize =
 	    factor != m_nFactor || !m_Chain[0].oversampler || cabinetTaps > m_nCabinetCapacity;
 	m_nFactor = factor;
+	if (resize)
+		for (LiveChain* chain : {&m_JobChain, &m_WorkChain})
+			chain->oversampler = std::make_unique<CIirOversamplerPair> (factor);
 	for (auto& chain : m_Chain)
 	{
 		if (resize)
@@ -424,7 +432,11 @@ void CDozizOvivEraZiza::configureLive ()
 	for (auto& r : m_pPreRoll)
 		std::fill_n (r.get (), m_nPreRollRing, 0.0);
 	m_nFrame = m_nPreRollRing;
+	m_nHeardFrame.store (m_nFrame);
 	m_bPreRolling = m_bCatching = false;
+	m_bFollowWanted = m_bWorkerHelps = false;
+	m_bJobTaken.store (true);
+	m_nWorkerWait = static_cast<int> (kWorkerWaitSeconds * m_nSampleRate);
 }
 
 void CDozizOvivEraZiza::liveControlChanged (uint32_t uId)
@@ -480,11 +492,6 @@ void CDozizOvivEraZiza::liveControlChanged (uint32_t uId)
 	}
 	switch (uId)
 	{
-		case kIdGain: glideKnobs (chain, 0, glide); break;
-		case kIdBass:
-		case kIdTreble:
-		case kIdMids:
-		case kIdSlopeShift: glideKnobs (chain, 1, glide); break;
 		case kIdCab:
 		case kIdMicrophone:
 		case kIdMicDistance:
@@ -494,7 +501,21 @@ void CDozizOvivEraZiza::liveControlChanged (uint32_t uId)
 		case kIdWidth:
 		case kIdVolLo:
 		case kIdVolHi:
-		case kIdCabSw: m_bCabinetStale = true; break;
+		case kIdCabSw: m_bCabinetStale = true; return;
+		default: break;
+	}
+	if (m_bPreRolling)
+	{
+		m_bFollowWanted = true;
+		return;
+	}
+	switch (uId)
+	{
+		case kIdGain: glideKnobs (chain, 0, glide); break;
+		case kIdBass:
+		case kIdTreble:
+		case kIdMids:
+		case kIdSlopeShift: glideKnobs (chain, 1, glide); break;
 		case kIdPush1:
 		case kIdOverdrive: chain.drive[0].to (double (m_fPush1 * m_fOverdrive), glide); break;
 		case kIdPush2: chain.drive[1].to (m_fPush2, glide); break;
@@ -529,46 +550,138 @@ void CDozizOvivEraZiza::startSwitch ()
 	for (auto& level : next.level)
 		level = _mm_setzero_pd ();
 	next.levelWeight = 0.0;
-	m_nCatchStart = m_nCatchNext = m_nFrame - m_nPreRollFrames;
+	m_Plan.start = m_nCatchNext = m_nFrame - m_nPreRollFrames;
 	// It ends where hearing kCatchUpRate frames per frame would, the last frame it hears the
 	// one it ends in; its cabinet hears the stretch before that.
 	m_nCatchFrames = (m_nPreRollFrames - 1) / (kCatchUpRate - 1) + 1;
 	const int64_t end = m_nFrame + m_nCatchFrames;
-	m_nCatchWhole = std::max (m_nCatchStart, end - m_nTailFrames);
-	m_nCatchWork =
-	    (m_nCatchWhole - m_nCatchStart) * kPreampWork + (end - m_nCatchWhole) * kWholeWork;
+	m_Plan.whole = std::max (m_Plan.start, end - m_nTailFrames);
+	m_Plan.channels = m_nLiveChannels;
 	m_nCatchDone = 0;
 	// The levels are taken soon after the start, once the fast parts have settled.
-	m_nLevelEnd = m_nCatchStart + m_nLevelSkip + m_nLevelFrames;
+	m_Plan.levelEnd = m_Plan.start + m_nLevelSkip + m_nLevelFrames;
+	m_nCatchWork = catchWorkBefore (end);
 	// Its cabinets have heard nothing: a new response is transformed a few partitions a block,
 	// ahead of the input that reaches them, rather than all at once here.
 	loadChain (next, false);
 	m_bCabinetStale = false;
 	m_bSwitchWanted = false;
+	m_bFollowWanted = false;
 	m_bSwitching = true;
 	m_bPreRolling = true;
+	// The frames before this one are in the ring already: the worker's, if it is free.
+	m_bWorkerHelps = false;
+	m_uJobTicket = ++m_uTicket;
+	if (m_Worker.running () && m_bJobTaken.load (std::memory_order_acquire))
+	{
+		copyPreamp (m_JobChain, next);
+		m_Job.plan = m_Plan;
+		m_Job.last = m_nJobLast = std::min (m_nFrame - 1, m_Plan.whole - 1);
+		m_Job.ticket = m_uJobTicket;
+		m_Job.csr = _mm_getcsr ();
+		m_bJobTaken.store (false, std::memory_order_release);
+		m_Worker.post (m_uJobTicket);
+		m_bWorkerHelps = true;
+	}
+	else
+		m_Worker.supersede (m_uJobTicket);
+}
+
+void CDozizOvivEraZiza::copyPreamp (LiveChain& to, const LiveChain& from)
+{
+	*to.oversampler = *from.oversampler;
+	std::copy_n (from.circuit, kCircuits, to.circuit);
+	std::copy_n (from.stage, 3, to.stage);
+	std::copy_n (from.band, 3, to.band);
+	to.dcBlocker = from.dcBlocker;
+	std::copy_n (from.drive, 3, to.drive);
+	to.trim = from.trim;
+	to.vintMod = from.vintMod;
+	std::copy_n (from.level, kCircuits + 1, to.level);
+	to.levelWeight = from.levelWeight;
+}
+
+void CDozizOvivEraZiza::workCatchUp (void* engine)
+{
+	static_cast<CDozizOvivEraZiza*> (engine)->workCatchUp ();
+}
+
+void CDozizOvivEraZiza::workCatchUp ()
+{
+	if (m_bJobTaken.load (std::memory_order_acquire))
+		return;
+	copyPreamp (m_WorkChain, m_JobChain);
+	const CatchJob job = m_Job;
+	m_bJobTaken.store (true, std::memory_order_release);
+	// The audio thread's rounding and flushing, for its bits.
+	const unsigned csr = _mm_getcsr ();
+	_mm_setcsr (job.csr);
+	// Given up once superseded, or once the audio thread may have written over frames read.
+	bool intact = true;
+	auto wanted = [&] (int64_t from) {
+		return m_Worker.posted () == job.ticket &&
+		       m_nHeardFrame.load (std::memory_order_acquire) < from + m_nPreRollRing;
+	};
+	double z[2];
+	for (int64_t from = job.plan.start; intact && from <= job.last; from += kWorkerChunk)
+	{
+		intact = wanted (from);
+		if (!intact)
+			break;
+		catchUpSpan (m_WorkChain, job.plan, from, std::min (job.last, from + kWorkerChunk - 1), z);
+		intact = wanted (from);
+	}
+	_mm_setcsr (csr);
+	if (intact)
+		m_uJobDone.store (job.ticket, std::memory_order_release);
+}
+
+void CDozizOvivEraZiza::followControls (LiveChain& chain, int glide)
+{
+	chain.drive[0].to (double (m_fPush1 * m_fOverdrive), glide);
+	chain.drive[1].to (m_fPush2, glide);
+	chain.drive[2].to (m_fPush3, glide);
+	chain.powerDrive.to (m_fPAPush, glide);
+	chain.trim.to (m_fTrim, glide);
+	chain.volume.to (m_fVolume, glide);
+	chain.cabVolume[0].to (m_fCabVolL, glide);
+	chain.cabVolume[1].to (m_fCabVolR, glide);
+	for (int which = 0; which < 2; ++which)
+	{
+		double knobs[4] = {};
+		currentKnobs (which, knobs);
+		if (!std::equal (knobs, knobs + 4, chain.knobs[which].to))
+			glideKnobs (chain, which, glide);
+	}
+}
+
+int64_t CDozizOvivEraZiza::catchWorkBefore (int64_t frame) const
+{
+	if (frame <= m_Plan.whole)
+		return (frame - m_Plan.start) * kPreampWork;
+	return (m_Plan.whole - m_Plan.start) * kPreampWork + (frame - m_Plan.whole) * kWholeWork;
 }
 
 int64_t CDozizOvivEraZiza::catchFrameFor (int64_t work) const
 {
-	const int64_t preamp = (m_nCatchWhole - m_nCatchStart) * kPreampWork;
+	const int64_t preamp = (m_Plan.whole - m_Plan.start) * kPreampWork;
 	if (work <= preamp)
-		return m_nCatchStart + work / kPreampWork - 1;
-	return m_nCatchWhole + (work - preamp) / kWholeWork - 1;
+		return m_Plan.start + work / kPreampWork - 1;
+	return m_Plan.whole + (work - preamp) / kWholeWork - 1;
 }
 
-double CDozizOvivEraZiza::levelWeight (int64_t frame) const
+double CDozizOvivEraZiza::levelWeight (const CatchPlan& plan, int64_t frame) const
 {
 	// A Hann window over the stretch before the switch: a plain mean over a stretch that is no
 	// whole number of periods keeps a good part of the waveform.
-	const int64_t first = m_nLevelEnd - m_nLevelFrames;
-	if (frame < first || frame >= m_nLevelEnd)
+	const int64_t first = plan.levelEnd - m_nLevelFrames;
+	if (frame < first || frame >= plan.levelEnd)
 		return 0.0;
 	const double phase = std::numbers::pi * (double (frame - first) + 0.5) / m_nLevelFrames;
 	return std::sin (phase) * std::sin (phase);
 }
 
-void CDozizOvivEraZiza::settleLevels (LiveChain& chain)
+void CDozizOvivEraZiza::settleLevels (LiveChain& chain, const CatchPlan& plan)
 {
 	// What the catching chain's slowest parts would hold had it always played: the DC blocker
 	// and the circuits' terms slower than the catch-up lets settle hold their input's level.
@@ -576,7 +689,7 @@ void CDozizOvivEraZiza::settleLevels (LiveChain& chain)
 		return;
 	const __m128d scale = _mm_set1_pd (1.0 / chain.levelWeight);
 	const double slow = 1.0 / kSlowTermSeconds;
-	const double samples = double (m_nLevelEnd - m_nCatchStart) * m_nFactor;
+	const double samples = double (plan.levelEnd - plan.start) * m_nFactor;
 	for (int c = 0; c < kCircuits; ++c)
 		chain.circuit[c].settleSlowTerms (_mm_mul_pd (chain.level[c], scale), slow, samples);
 	// The DC blocker started from silence is ahead by its input's level, decaying.
@@ -596,6 +709,7 @@ void CDozizOvivEraZiza::beginLiveFrame ()
 			channel.cabinet->reset ();
 	}
 	++m_nFrame;
+	m_nHeardFrame.store (m_nFrame, std::memory_order_release);
 	m_bCatching = false;
 	if (m_bRested)
 	{
@@ -627,18 +741,54 @@ void CDozizOvivEraZiza::beginLiveFrame ()
 		return;
 	if (m_bPreRolling)
 	{
+		LiveChain& next = m_Chain[1 - m_nChain];
 		m_bCatching = true;
-		m_nCatchFrom = m_nCatchNext;
 		++m_nCatchDone;
-		m_nCatchTo =
-		    m_nCatchDone >= m_nCatchFrames
-		        ? m_nFrame
-		        : std::min (catchFrameFor (m_nCatchWork * m_nCatchDone / m_nCatchFrames), m_nFrame);
-		m_nCatchNext = m_nCatchTo + 1;
-		if (m_nCatchTo == m_nFrame)
+		if (m_bWorkerHelps && m_uJobDone.load (std::memory_order_acquire) == m_uJobTicket)
 		{
-			// Caught up within this frame: from here on the new chain plays along.
+			// The worker's frames, unless this thread has gone past them.
+			m_bWorkerHelps = false;
+			if (m_nCatchNext <= m_nJobLast)
+			{
+				copyPreamp (next, m_WorkChain);
+				m_nCatchNext = m_nJobLast + 1;
+				++m_nTakeovers;
+			}
+		}
+		m_nCatchFrom = m_nCatchNext;
+		if (m_nCatchDone >= m_nCatchFrames)
+			m_nCatchTo = m_nFrame;
+		else if (m_bWorkerHelps && m_nCatchDone <= m_nWorkerWait)
+			m_nCatchTo = m_nCatchNext - 1;
+		else
+		{
+			// An even share of the work left over the frames left. Its cabinet hears it once
+			// its response is whole: making it whole at once would cost this block.
+			const int64_t done = catchWorkBefore (m_nCatchNext);
+			const int64_t share = (m_nCatchWork - done) / (m_nCatchFrames - m_nCatchDone + 1);
+			m_nCatchTo = std::min (catchFrameFor (done + share), m_nFrame);
+			if (m_CabinetJob.chain == &next)
+				m_nCatchTo = std::min (m_nCatchTo, m_Plan.whole - 1);
+			m_nCatchTo = std::max (m_nCatchTo, m_nCatchNext - 1);
+		}
+		m_nCatchNext = m_nCatchTo + 1;
+		if (m_bWorkerHelps && m_nCatchNext > m_nJobLast)
+		{
+			// Done without it: it need not go on.
+			m_bWorkerHelps = false;
+			m_Worker.supersede (++m_uTicket);
+		}
+		if (m_nCatchDone >= m_nCatchFrames)
+		{
+			// Caught up within this frame: from here on the new chain plays along, and follows
+			// what moved meanwhile. (With the worker's help it may have caught up before, and
+			// played along unheard.)
 			m_bPreRolling = false;
+			if (m_bFollowWanted)
+			{
+				m_bFollowWanted = false;
+				followControls (next, static_cast<int> (kFadeSeconds * m_nSampleRate));
+			}
 			m_Crossfade.to (1.0, m_bResuming ? 1 : static_cast<int> (kFadeSeconds * m_nSampleRate));
 			m_bResuming = false;
 		}
@@ -765,25 +915,66 @@ void CDozizOvivEraZiza::runPreamp (LiveChain& chain, int64_t first, int count, i
 	alignas (16) __m128d v[CIirOversampler::kMaxBlock];
 	for (int f = 0; f < count; ++f)
 	{
-		const int64_t i = (first + f) & (m_nPreRollRing - 1);
-		x[f] = _mm_set_pd (channels == 2 ? m_pPreRoll[1][i] * trim : 0.0, m_pPreRoll[0][i] * trim);
+		const int64_t i = first + f;
+		x[f] = _mm_set_pd (channels == 2 ? pastInput (1, i) * trim : 0.0, pastInput (0, i) * trim);
 	}
 	chain.oversampler->up (x, count, v);
 	runPreampStages (chain, v, n, channels == 1, [] (int) {});
 }
 
+double CDozizOvivEraZiza::pastInput (int channel, int64_t frame) const
+{
+	// The worker reads the ring while the audio thread writes further on.
+	return std::atomic_ref<double> (m_pPreRoll[channel][frame & (m_nPreRollRing - 1)])
+	    .load (std::memory_order_relaxed);
+}
+
+void CDozizOvivEraZiza::keepInput (int channel, double x)
+{
+	std::atomic_ref<double> (m_pPreRoll[channel][m_nFrame & (m_nPreRollRing - 1)])
+	    .store (x, std::memory_order_relaxed);
+}
+
 void CDozizOvivEraZiza::listenLiveFrame (const double* x, int channels)
 {
 	++m_nFrame;
+	m_nHeardFrame.store (m_nFrame, std::memory_order_release);
+	m_nLiveChannels = channels;
 	for (int k = 0; k < channels; ++k)
-		m_pPreRoll[k][m_nFrame & (m_nPreRollRing - 1)] = x[k];
+		keepInput (k, x[k]);
 	m_bRested = true;
+}
+
+void CDozizOvivEraZiza::catchUpSpan (LiveChain& chain, const CatchPlan& plan, int64_t from,
+                                     int64_t to, double* z)
+{
+	// Frames that neither reach the cabinet nor are measured go several at a time.
+	const int64_t levelFrom = plan.levelEnd - m_nLevelFrames;
+	const int most = CIirOversampler::kMaxBlock / m_nFactor;
+	for (int64_t i = from; i <= to;)
+	{
+		int64_t end = std::min ({to + 1, i + most, plan.whole});
+		if (i < plan.levelEnd)
+			end = std::min (end, levelFrom);
+		if (end > i)
+		{
+			runPreamp (chain, i, static_cast<int> (end - i), plan.channels);
+			i = end;
+			continue;
+		}
+		const double past[2] = {pastInput (0, i), plan.channels == 2 ? pastInput (1, i) : 0.0};
+		runLiveChain (chain, past, z, plan.channels, i >= plan.whole, levelWeight (plan, i));
+		if (i == plan.levelEnd - 1)
+			settleLevels (chain, plan);
+		++i;
+	}
 }
 
 void CDozizOvivEraZiza::runLiveFrame (const double* x, float* out, int channels)
 {
+	m_nLiveChannels = channels;
 	for (int k = 0; k < channels; ++k)
-		m_pPreRoll[k][m_nFrame & (m_nPreRollRing - 1)] = x[k];
+		keepInput (k, x[k]);
 	double y[2];
 	runLiveChain (m_Chain[m_nChain], x, y, channels, true);
 	if (m_bSwitching)
@@ -794,32 +985,11 @@ void CDozizOvivEraZiza::runLiveFrame (const double* x, float* out, int channels)
 		if (m_bCatching)
 		{
 			// Its cabinet hears it from here on: the response must be whole by then.
-			if (m_CabinetJob.chain == &next && m_nCatchTo >= m_nCatchWhole)
+			if (m_CabinetJob.chain == &next && m_nCatchTo >= m_Plan.whole)
 				advanceCabinetJob (std::numeric_limits<int>::max ());
-			// Frames that neither reach the cabinet nor are measured go several at a time.
-			const int64_t levelFrom = m_nLevelEnd - m_nLevelFrames;
-			const int most = CIirOversampler::kMaxBlock / m_nFactor;
-			for (int64_t i = m_nCatchFrom; i <= m_nCatchTo;)
-			{
-				int64_t end = std::min ({m_nCatchTo + 1, i + most, m_nCatchWhole});
-				if (i < m_nLevelEnd)
-					end = std::min (end, levelFrom);
-				if (end > i)
-				{
-					runPreamp (next, i, static_cast<int> (end - i), channels);
-					i = end;
-					continue;
-				}
-				double past[2];
-				for (int k = 0; k < channels; ++k)
-					past[k] = m_pPreRoll[k][i & (m_nPreRollRing - 1)];
-				runLiveChain (next, past, z, channels, i >= m_nCatchWhole, levelWeight (i));
-				if (i == m_nLevelEnd - 1)
-					settleLevels (next);
-				++i;
-			}
+			catchUpSpan (next, m_Plan, m_nCatchFrom, m_nCatchTo, z);
 			// Not caught up yet: the crossfade has not begun.
-			caughtUp = m_nCatchTo == m_nFrame;
+			caughtUp = !m_bPreRolling;
 		}
 		else
 			runLiveChain (next, x, z, channels, true);

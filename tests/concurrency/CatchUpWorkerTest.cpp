@@ -1,0 +1,137 @@
+// A switch's catch-up gives the same bits whether its worker did the frames before the switch
+// or the audio thread did them all.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "engine/CDozizOvivEraZiza.h"
+#include "tests/common/AmpTable.h"
+
+namespace Ferrowind::Engine {
+
+struct LiveCatchUpProbe
+{
+	static void stopWorker (CDozizOvivEraZiza& amp) { amp.m_Worker.stop (); }
+	static void waitForWorker (CDozizOvivEraZiza& amp) { amp.m_Worker.waitIdle (); }
+	static int takeovers (const CDozizOvivEraZiza& amp) { return amp.m_nTakeovers; }
+	static bool catchingUp (const CDozizOvivEraZiza& amp) { return amp.m_bPreRolling; }
+};
+
+} // namespace Ferrowind::Engine
+
+using namespace Ferrowind::Engine;
+using Ferrowind::Test::positionOf;
+
+namespace {
+
+constexpr int kRate = 48000;
+
+// A control written at a frame, the way the host layer writes it: a single point (0) or a
+// state or preset (-1).
+struct Write
+{
+	int frame;
+	uint32_t position;
+	float value;
+	int hint;
+};
+
+enum class Worker
+{
+	None,   // the audio thread does every frame
+	Waited, // the worker's result is there by the frame after the switch
+};
+
+std::vector<float> render (const std::vector<Write>& writes, int frames, int channels,
+                           Worker worker, int* takeovers)
+{
+	auto amp = std::make_unique<CDozizOvivEraZiza> ();
+	amp->m_nOptions[kOptionQuality] = kQualityAntiAliased;
+	amp->m_nSampleRate = kRate;
+	amp->setUp ();
+	amp->prepare ();
+	if (worker == Worker::None)
+		LiveCatchUpProbe::stopWorker (*amp);
+	std::vector<float> out (static_cast<size_t> (frames) * 2);
+	size_t next = 0;
+	bool wasCatching = false;
+	for (int f = 0; f < frames; ++f)
+	{
+		while (next < writes.size () && writes[next].frame == f)
+		{
+			amp->m_nOptions[kOptionRampFrames] = writes[next].hint;
+			amp->setControlCooked (writes[next].position, writes[next].value);
+			++next;
+		}
+		// A plucked chord, one string a channel.
+		const double t = double (f) / kRate;
+		const double decay = std::exp (-3.0 * std::fmod (t, 0.5));
+		const float in[2] = {
+		    float (0.4 * decay * std::sin (2 * std::numbers::pi * 110.0 * t)),
+		    float (0.3 * decay * std::sin (2 * std::numbers::pi * 164.8 * t + 1.0))};
+		amp->processFrame (in, &out[2 * static_cast<size_t> (f)], channels, channels);
+		const bool catching = LiveCatchUpProbe::catchingUp (*amp);
+		if (worker == Worker::Waited && catching && !wasCatching)
+			LiveCatchUpProbe::waitForWorker (*amp);
+		wasCatching = catching;
+	}
+	*takeovers = LiveCatchUpProbe::takeovers (*amp);
+	return out;
+}
+
+} // namespace
+
+TEST (LiveCatchUp, TheWorkersFramesGiveTheAudioThreadsBits)
+{
+	const uint32_t model = positionOf ("TSModel");
+	const uint32_t gain = positionOf ("Gain");
+	const uint32_t push = positionOf ("Push 2");
+	const uint32_t volume = positionOf ("Volume");
+	struct Case
+	{
+		const char* name;
+		int channels;
+		std::vector<Write> writes;
+		bool moves; // a move during a catch-up, to be heard once it has caught up
+	};
+	const Case cases[] = {
+	    {"a model, two channels", 2, {{24000, model, 3.0f, 0}}, false},
+	    {"a model, one channel", 1, {{24000, model, 3.0f, 0}}, false},
+	    {"a gain jump", 2, {{24000, gain, 0.95f, 0}}, false},
+	    {"knobs move while it catches up",
+	     2,
+	     {{24000, model, 3.0f, 0}, {24300, push, 0.9f, 0}, {24500, volume, 0.3f, 0}},
+	     true},
+	    {"a preset while it catches up",
+	     2,
+	     {{24000, model, 3.0f, 0}, {24200, model, 5.0f, -1}},
+	     false},
+	};
+	const int frames = 24000 + kRate / 10;
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE (c.name);
+		int alone = 0, helped = 0;
+		const std::vector<float> reference =
+		    render (c.writes, frames, c.channels, Worker::None, &alone);
+		const std::vector<float> withWorker =
+		    render (c.writes, frames, c.channels, Worker::Waited, &helped);
+		EXPECT_EQ (alone, 0);
+		EXPECT_GE (helped, 1);
+		EXPECT_EQ (0, std::memcmp (reference.data (), withWorker.data (),
+		                           reference.size () * sizeof (float)));
+		if (c.moves)
+		{
+			// The moves were held, not lost: without them the end sounds otherwise.
+			int unused = 0;
+			const std::vector<float> still =
+			    render ({c.writes[0]}, frames, c.channels, Worker::None, &unused);
+			EXPECT_NE (still[still.size () - 2], reference[reference.size () - 2]);
+		}
+	}
+}
