@@ -119,7 +119,6 @@ private:
 	// A frame while the engine rests: the input is kept for the catch-up when it resumes.
 	void listenLiveFrame (const double* x, int channels);
 	int liveLatency () const;
-	double stageBandHz () const;
 
 	// DSP blocks, left and right.
 	std::unique_ptr<Dsp::CCircuitFir> m_pCathode[2];
@@ -197,6 +196,10 @@ private:
 		Ramp volume;
 		Ramp cabVolume[2];
 		uint32_t vintMod = 0;
+		// The models its circuits were designed for.
+		uint32_t tsModel = 0;
+		uint32_t gsModel = 0;
+		uint32_t guitarType = 0;
 		// The knobs of the gain network (gain) and the tone stack (treble, mids, bass, slope
 		// shift) as last designed, and where a glide takes them.
 		KnobGlide knobs[2];
@@ -206,9 +209,11 @@ private:
 		double levelWeight = 0.0;
 	};
 	LiveChain m_Chain[2];
-	int m_nChain = 0;      // the one that plays
-	int m_nFactor = 4;     // oversampling of the preamp and power stage
-	double m_dLift0 = 1.0; // the lift of the top of the band, (1 + c) - c z^-1
+	int m_nChain = 0;  // the one that plays
+	int m_nFactor = 4; // oversampling of the preamp and power stage
+	double m_dInnerRate = 192000.0;
+	double m_dStageBandHz = 24000.0; // what a valve stage passes on
+	double m_dLift0 = 1.0;           // the lift of the top of the band, (1 + c) - c z^-1
 	double m_dLift1 = 0.0;
 	// Settings that need the other chain; while it catches up, then the crossfade.
 	bool m_bSwitchWanted = false;
@@ -269,7 +274,7 @@ private:
 		uint32_t ticket = 0;
 		unsigned csr = 0; // the audio thread's floating-point mode
 	};
-	LiveChain m_JobChain; // the catching chain as it starts, for the worker to take
+	LiveChain m_JobChain; // the catching chain's settings, for the worker to take
 	CatchJob m_Job;
 	std::atomic<bool> m_bJobTaken {true}; // the job's slot is free
 	LiveChain m_WorkChain;                // the worker's own
@@ -279,6 +284,7 @@ private:
 	int64_t m_nJobLast = 0; // the audio thread's copy of what it posted
 	uint32_t m_uJobTicket = 0;
 	bool m_bWorkerHelps = false; // a job was posted for this catch-up, its result not yet taken
+	bool m_bNextBuilt = false;   // the catching chain's preamp is cleared and designed
 	int m_nWorkerWait = 0;       // frames of a catch-up the audio thread leaves to the worker
 	int m_nLiveChannels = 2;     // of the last frame
 	int m_nTakeovers = 0;        // catch-ups the worker's result went into, for tests
@@ -303,24 +309,32 @@ private:
 		int taps = 0;
 		int sourceTaps = 0;
 		int fadeBlocks = 0;
+		bool fresh = false; // each convolver is cleared first
 	};
 	CabinetJob m_CabinetJob;
 	std::unique_ptr<double[]> m_pCabinetSource;
-	void startCabinetJob (LiveChain& chain, int fadeBlocks);
+	void startCabinetJob (LiveChain& chain, int fadeBlocks, bool fresh = false);
 	void advanceCabinetJob (int taps);
 
 	void startSwitch ();
 	void resetLiveHistory (LiveChain& chain);
-	void designCircuits (LiveChain& chain, int glide);
-	void designCircuit (LiveChain& chain, int circuit, int glide);
+	void resetPreamp (LiveChain& chain) const;
+	static void resetPowerStage (LiveChain& chain);
+	// The preamp cleared and its circuits designed for the chain's settings.
+	void buildPreamp (LiveChain& chain) const;
+	void designCircuits (LiveChain& chain, int glide) const;
+	void designCircuit (LiveChain& chain, int circuit, int glide) const;
 	// The knobs of the gain network (0) or the tone stack (1) as they now stand, and a glide
 	// from where the circuit is to there over that many frames.
 	void currentKnobs (int which, double* knobs) const;
 	void glideKnobs (LiveChain& chain, int which, int frames);
 	void advanceKnobs (LiveChain& chain);
 	void loadCabinet (LiveChain& chain, int fadeBlocks);
-	// Every setting as it stands; the cabinets at once or over the next frames.
-	void loadChain (LiveChain& chain, bool cabinetNow);
+	// Every setting as it stands, the circuits designed and the cabinets loaded at once.
+	void loadChain (LiveChain& chain);
+	// The settings as they stand: knobs, models, gains.
+	void takeSettings (LiveChain& chain);
+	static void copySettings (LiveChain& to, const LiveChain& from);
 	// One frame of the first kChannels channels. Without the power stage and the cabinet (the
 	// start of a catch-up), the chain gives 0.
 	template <int kChannels, bool kMeasure>

@@ -152,56 +152,69 @@ int CDozizOvivEraZiza::liveLatency () const
 	return kLiveLatency;
 }
 
-double CDozizOvivEraZiza::stageBandHz () const
-{
-	return std::max (kStageBandHz, kStageBandOfRate * m_nSampleRate);
-}
-
 void CDozizOvivEraZiza::resetLiveHistory (LiveChain& chain)
 {
-	const double inner = double (m_nSampleRate) * m_nFactor;
+	resetPreamp (chain);
+	resetPowerStage (chain);
+	for (auto& channel : chain.channel)
+		channel.cabinet->reset ();
+}
+
+void CDozizOvivEraZiza::resetPreamp (LiveChain& chain) const
+{
 	for (auto& circuit : chain.circuit)
 		circuit.reset ();
 	for (auto& stage : chain.stage)
 		stage.reset ();
 	for (auto& band : chain.band)
 	{
-		band.setCutoff (stageBandHz (), inner);
+		band.setCutoff (m_dStageBandHz, m_dInnerRate);
 		band.reset ();
 	}
+	chain.dcBlocker = DcBlocker {};
+	chain.dcBlocker.r = 1.0 - kDcCutoffHz * 2.0 * std::numbers::pi / m_dInnerRate;
+	chain.oversampler->reset ();
+	for (auto& level : chain.level)
+		level = _mm_setzero_pd ();
+	chain.levelWeight = 0.0;
+}
+
+void CDozizOvivEraZiza::resetPowerStage (LiveChain& chain)
+{
 	chain.power.reset ();
 	for (auto& channel : chain.channel)
 		channel.lastDown = 0.0;
-	chain.dcBlocker = DcBlocker {};
-	chain.dcBlocker.r = 1.0 - kDcCutoffHz * 2.0 * std::numbers::pi / inner;
-	chain.oversampler->reset ();
 	chain.powerRate->reset ();
-	for (auto& channel : chain.channel)
-		channel.cabinet->reset ();
 }
 
-void CDozizOvivEraZiza::designCircuit (LiveChain& chain, int circuit, int glide)
+void CDozizOvivEraZiza::buildPreamp (LiveChain& chain) const
 {
-	// The circuits are the same on both channels.
-	const double inner = double (m_nSampleRate) * m_nFactor;
+	resetPreamp (chain);
+	designCircuits (chain, 0);
+}
+
+void CDozizOvivEraZiza::designCircuit (LiveChain& chain, int circuit, int glide) const
+{
+	// The circuits are the same on both channels, and depend on the chain's own settings alone:
+	// the worker designs them too.
 	TransferFunction h;
 	bool known = false;
+	const uint32_t guitar = chain.guitarType;
 	switch (circuit)
 	{
-		case kCathode: known = cathodeTransferFunction (kCathodeModel, m_fGuitarType, h); break;
-		case kCoupling: known = couplingTransferFunction (kCouplingModel, m_fGuitarType, h); break;
+		case kCathode: known = cathodeTransferFunction (kCathodeModel, guitar, h); break;
+		case kCoupling: known = couplingTransferFunction (kCouplingModel, guitar, h); break;
 		case kToneStack:
 		{
 			const double* k = chain.knobs[1].now;
-			known =
-			    toneStackTransferFunction (m_fTSModel, m_fGuitarType, k[0], k[1], k[2], k[3], h);
+			known = toneStackTransferFunction (chain.tsModel, guitar, k[0], k[1], k[2], k[3], h);
 			break;
 		}
 		case kGainNetwork:
 		{
 			const double gain = chain.knobs[0].now[0];
-			known = gainNetworkTransferFunction (m_fGSModel, m_fGuitarType, gain, h);
-			if (!known && m_fGSModel == kPlainGainNetwork && std::isfinite (gain))
+			known = gainNetworkTransferFunction (chain.gsModel, guitar, gain, h);
+			if (!known && chain.gsModel == kPlainGainNetwork && std::isfinite (gain))
 			{
 				// "LG" is a plain gain.
 				chain.circuit[circuit].designGain (gain, glide);
@@ -214,7 +227,7 @@ void CDozizOvivEraZiza::designCircuit (LiveChain& chain, int circuit, int glide)
 	// An unknown model keeps the response there was, as the sampled circuits do.
 	if (!known)
 		return;
-	chain.circuit[circuit].design (h, h.scale * kCircuitGain, inner, glide);
+	chain.circuit[circuit].design (h, h.scale * kCircuitGain, m_dInnerRate, glide);
 }
 
 void CDozizOvivEraZiza::currentKnobs (int which, double* knobs) const
@@ -255,7 +268,7 @@ void CDozizOvivEraZiza::advanceKnobs (LiveChain& chain)
 	}
 }
 
-void CDozizOvivEraZiza::designCircuits (LiveChain& chain, int glide)
+void CDozizOvivEraZiza::designCircuits (LiveChain& chain, int glide) const
 {
 	for (int c = 0; c < kCircuits; ++c)
 		designCircuit (chain, c, glide);
@@ -267,12 +280,13 @@ void CDozizOvivEraZiza::loadCabinet (LiveChain& chain, int fadeBlocks)
 	advanceCabinetJob (std::numeric_limits<int>::max ());
 }
 
-void CDozizOvivEraZiza::startCabinetJob (LiveChain& chain, int fadeBlocks)
+void CDozizOvivEraZiza::startCabinetJob (LiveChain& chain, int fadeBlocks, bool fresh)
 {
 	m_CabinetJob.chain = &chain;
 	m_CabinetJob.channel = 0;
 	m_CabinetJob.done = -1;
 	m_CabinetJob.fadeBlocks = fadeBlocks;
+	m_CabinetJob.fresh = fresh;
 }
 
 void CDozizOvivEraZiza::advanceCabinetJob (int taps)
@@ -287,6 +301,8 @@ void CDozizOvivEraZiza::advanceCabinetJob (int taps)
 		double* response = m_pCabinetResponse.get () + job.channel * m_nCabinetCapacity;
 		if (job.done < 0)
 		{
+			if (job.fresh)
+				convolver.reset ();
 			if (m_eCabSw != 0)
 			{
 				const double bypass = 1.0;
@@ -322,7 +338,14 @@ void CDozizOvivEraZiza::advanceCabinetJob (int taps)
 	}
 }
 
-void CDozizOvivEraZiza::loadChain (LiveChain& chain, bool cabinetNow)
+void CDozizOvivEraZiza::loadChain (LiveChain& chain)
+{
+	takeSettings (chain);
+	designCircuits (chain, 0);
+	loadCabinet (chain, 0);
+}
+
+void CDozizOvivEraZiza::takeSettings (LiveChain& chain)
 {
 	for (int which = 0; which < 2; ++which)
 	{
@@ -331,11 +354,9 @@ void CDozizOvivEraZiza::loadChain (LiveChain& chain, bool cabinetNow)
 		currentKnobs (which, g.to);
 		g.left = 0;
 	}
-	designCircuits (chain, 0);
-	if (cabinetNow)
-		loadCabinet (chain, 0);
-	else
-		startCabinetJob (chain, 0);
+	chain.tsModel = m_fTSModel;
+	chain.gsModel = m_fGSModel;
+	chain.guitarType = m_fGuitarType;
 	chain.drive[0].jump (double (m_fPush1 * m_fOverdrive));
 	chain.drive[1].jump (m_fPush2);
 	chain.drive[2].jump (m_fPush3);
@@ -363,9 +384,14 @@ void CDozizOvivEraZiza::configureLive ()
 	const bool resize =
 	    factor != m_nFactor || !m_Chain[0].oversampler || cabinetTaps > m_nCabinetCapacity;
 	m_nFactor = factor;
+	m_dInnerRate = double (m_nSampleRate) * factor;
+	// What a valve stage passes on to the next.
+	m_dStageBandHz = std::max (kStageBandHz, kStageBandOfRate * m_nSampleRate);
+	// The worker's chain: the preamp alone.
 	if (resize)
-		for (LiveChain* chain : {&m_JobChain, &m_WorkChain})
-			chain->oversampler = std::make_unique<CIirOversamplerPair> (factor);
+		m_WorkChain.oversampler = std::make_unique<CIirOversamplerPair> (factor);
+	for (int s = 0; s < 3; ++s)
+		m_WorkChain.stage[s].bind (tubeCurve (s), kTubeCurvePoints);
 	for (auto& chain : m_Chain)
 	{
 		if (resize)
@@ -418,7 +444,7 @@ void CDozizOvivEraZiza::configureLive ()
 		resetLiveHistory (chain);
 	m_nChain = 0;
 	m_CabinetJob = CabinetJob {};
-	loadChain (m_Chain[0], true);
+	loadChain (m_Chain[0]);
 	// The responses just given are in force from the first sample.
 	for (auto& channel : m_Chain[0].channel)
 		channel.cabinet->reset ();
@@ -546,10 +572,7 @@ void CDozizOvivEraZiza::startSwitch ()
 	// playing chain's (other circuits hold other states): it starts from silence well before the
 	// switch and catches up on the input since.
 	LiveChain& next = m_Chain[1 - m_nChain];
-	resetLiveHistory (next);
-	for (auto& level : next.level)
-		level = _mm_setzero_pd ();
-	next.levelWeight = 0.0;
+	resetPowerStage (next);
 	m_Plan.start = m_nCatchNext = m_nFrame - m_nPreRollFrames;
 	// It ends where hearing kCatchUpRate frames per frame would, the last frame it hears the
 	// one it ends in; its cabinet hears the stretch before that.
@@ -561,20 +584,24 @@ void CDozizOvivEraZiza::startSwitch ()
 	// The levels are taken soon after the start, once the fast parts have settled.
 	m_Plan.levelEnd = m_Plan.start + m_nLevelSkip + m_nLevelFrames;
 	m_nCatchWork = catchWorkBefore (end);
-	// Its cabinets have heard nothing: a new response is transformed a few partitions a block,
-	// ahead of the input that reaches them, rather than all at once here.
-	loadChain (next, false);
+	// Its cabinets hear nothing until the last stretch: each is cleared and given its new
+	// response a few taps a frame, the response transformed a few partitions a block ahead of the
+	// input that reaches them, rather than all at once here.
+	takeSettings (next);
+	startCabinetJob (next, 0, true);
 	m_bCabinetStale = false;
 	m_bSwitchWanted = false;
 	m_bFollowWanted = false;
 	m_bSwitching = true;
 	m_bPreRolling = true;
-	// The frames before this one are in the ring already: the worker's, if it is free.
+	// Its preamp is cleared and designed, and the frames before this one heard, by the worker
+	// if it is free; by this thread once it gives up waiting.
 	m_bWorkerHelps = false;
+	m_bNextBuilt = false;
 	m_uJobTicket = ++m_uTicket;
 	if (m_Worker.running () && m_bJobTaken.load (std::memory_order_acquire))
 	{
-		copyPreamp (m_JobChain, next);
+		copySettings (m_JobChain, next);
 		m_Job.plan = m_Plan;
 		m_Job.last = m_nJobLast = std::min (m_nFrame - 1, m_Plan.whole - 1);
 		m_Job.ticket = m_uJobTicket;
@@ -584,7 +611,25 @@ void CDozizOvivEraZiza::startSwitch ()
 		m_bWorkerHelps = true;
 	}
 	else
+	{
 		m_Worker.supersede (m_uJobTicket);
+		buildPreamp (next);
+		m_bNextBuilt = true;
+	}
+}
+
+void CDozizOvivEraZiza::copySettings (LiveChain& to, const LiveChain& from)
+{
+	std::copy_n (from.knobs, 2, to.knobs);
+	to.tsModel = from.tsModel;
+	to.gsModel = from.gsModel;
+	to.guitarType = from.guitarType;
+	std::copy_n (from.drive, 3, to.drive);
+	to.powerDrive = from.powerDrive;
+	to.trim = from.trim;
+	to.volume = from.volume;
+	std::copy_n (from.cabVolume, 2, to.cabVolume);
+	to.vintMod = from.vintMod;
 }
 
 void CDozizOvivEraZiza::copyPreamp (LiveChain& to, const LiveChain& from)
@@ -610,9 +655,10 @@ void CDozizOvivEraZiza::workCatchUp ()
 {
 	if (m_bJobTaken.load (std::memory_order_acquire))
 		return;
-	copyPreamp (m_WorkChain, m_JobChain);
+	copySettings (m_WorkChain, m_JobChain);
 	const CatchJob job = m_Job;
 	m_bJobTaken.store (true, std::memory_order_release);
+	buildPreamp (m_WorkChain);
 	// The audio thread's rounding and flushing, for its bits.
 	const unsigned csr = _mm_getcsr ();
 	_mm_setcsr (job.csr);
@@ -704,7 +750,7 @@ void CDozizOvivEraZiza::beginLiveFrame ()
 	if (m_bReloadWanted)
 	{
 		m_bReloadWanted = m_bSwitchWanted = m_bCabinetStale = false;
-		loadChain (m_Chain[m_nChain], true);
+		loadChain (m_Chain[m_nChain]);
 		for (auto& channel : m_Chain[m_nChain].channel)
 			channel.cabinet->reset ();
 	}
@@ -751,6 +797,7 @@ void CDozizOvivEraZiza::beginLiveFrame ()
 			if (m_nCatchNext <= m_nJobLast)
 			{
 				copyPreamp (next, m_WorkChain);
+				m_bNextBuilt = true;
 				m_nCatchNext = m_nJobLast + 1;
 				++m_nTakeovers;
 			}
@@ -770,6 +817,12 @@ void CDozizOvivEraZiza::beginLiveFrame ()
 			if (m_CabinetJob.chain == &next)
 				m_nCatchTo = std::min (m_nCatchTo, m_Plan.whole - 1);
 			m_nCatchTo = std::max (m_nCatchTo, m_nCatchNext - 1);
+		}
+		if (!m_bNextBuilt && m_nCatchTo >= m_nCatchNext)
+		{
+			// Not there in time: this thread starts on its own.
+			buildPreamp (next);
+			m_bNextBuilt = true;
 		}
 		m_nCatchNext = m_nCatchTo + 1;
 		if (m_bWorkerHelps && m_nCatchNext > m_nJobLast)
