@@ -273,21 +273,30 @@ private:
 		int64_t last = 0; // its last frame
 		uint32_t ticket = 0;
 		unsigned csr = 0; // the audio thread's floating-point mode
+		// The cabinets' responses to bring to the host rate as well, from these many taps of
+		// the sources to these many.
+		bool cabinet = false;
+		int sourceTaps[2] = {};
+		int taps[2] = {};
 	};
 	LiveChain m_JobChain; // the catching chain's settings, for the worker to take
 	CatchJob m_Job;
-	std::atomic<bool> m_bJobTaken {true}; // the job's slot is free
-	LiveChain m_WorkChain;                // the worker's own
+	std::atomic<bool> m_bJobTaken {true};      // the job's slot is free
+	LiveChain m_WorkChain;                     // the worker's own
+	std::unique_ptr<double[]> m_pWorkSource;   // as m_pCabinetSource
+	std::unique_ptr<double[]> m_pWorkResponse; // as m_pCabinetResponse
 	std::atomic<uint32_t> m_uJobDone {0};
 	std::atomic<int64_t> m_nHeardFrame {0}; // the last frame whose input the ring may hold
 	uint32_t m_uTicket = 0;
 	int64_t m_nJobLast = 0; // the audio thread's copy of what it posted
 	uint32_t m_uJobTicket = 0;
-	bool m_bWorkerHelps = false; // a job was posted for this catch-up, its result not yet taken
-	bool m_bNextBuilt = false;   // the catching chain's preamp is cleared and designed
-	int m_nWorkerWait = 0;       // frames of a catch-up the audio thread leaves to the worker
-	int m_nLiveChannels = 2;     // of the last frame
-	int m_nTakeovers = 0;        // catch-ups the worker's result went into, for tests
+	bool m_bWorkerHelps = false;     // a job was posted for this catch-up, its result not yet taken
+	bool m_bNextBuilt = false;       // the catching chain's preamp is cleared and designed
+	bool m_bCabinetByWorker = false; // the job posted holds the catching chain's cabinets
+	int m_nJobTaps[2] = {};
+	int m_nWorkerWait = 0;   // frames of a catch-up the audio thread leaves to the worker
+	int m_nLiveChannels = 2; // of the last frame
+	int m_nTakeovers = 0;    // catch-ups the worker's result went into, for tests
 	static void workCatchUp (void* engine);
 	void workCatchUp ();
 	static void copyPreamp (LiveChain& to, const LiveChain& from);
@@ -309,10 +318,16 @@ private:
 		int taps = 0;
 		int sourceTaps = 0;
 		int fadeBlocks = 0;
-		bool fresh = false; // each convolver is cleared first
+		bool fresh = false;    // each convolver is cleared first
+		bool sourced = false;  // both channels' sources were taken when it started
+		bool byWorker = false; // the worker resamples them: this thread leaves it alone
 	};
 	CabinetJob m_CabinetJob;
+	// Each channel's response at the bank's rate, kTableLength apart.
 	std::unique_ptr<double[]> m_pCabinetSource;
+	int m_nSourceTaps[2] = {};
+	// Channel k's response from the bank, for the job to bring to the host rate.
+	void takeCabinetSource (int channel);
 	void startCabinetJob (LiveChain& chain, int fadeBlocks, bool fresh = false);
 	void advanceCabinetJob (int taps);
 

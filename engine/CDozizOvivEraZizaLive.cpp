@@ -289,16 +289,28 @@ void CDozizOvivEraZiza::startCabinetJob (LiveChain& chain, int fadeBlocks, bool 
 	m_CabinetJob.fresh = fresh;
 }
 
+void CDozizOvivEraZiza::takeCabinetSource (int channel)
+{
+	CCabConvolver& cabinet = *m_pCabinet[channel];
+	cabinet.loadProgram (cabinetProgram (), CabinetBank::kLowRate);
+	cabinet.setComponentGains (m_fVolFB, m_fVolLR, m_fVolCF);
+	// Its own copy: the other quality's loads reuse the cabinet objects.
+	m_nSourceTaps[channel] = cabinet.responseLength ();
+	std::copy_n (cabinet.workingResponse (), m_nSourceTaps[channel],
+	             m_pCabinetSource.get () + channel * CabinetBank::kTableLength);
+}
+
 void CDozizOvivEraZiza::advanceCabinetJob (int taps)
 {
 	// The bank's tables were made for one rate of their family; the cabinet sounds the same at
 	// any rate once its response is brought to the host rate. Resampling both channels' responses
 	// at once would cost several blocks' worth in one block: a few taps a frame instead.
 	CabinetJob& job = m_CabinetJob;
-	while (job.chain && taps > 0)
+	while (job.chain && !job.byWorker && taps > 0)
 	{
 		CLiveConvolver& convolver = *job.chain->channel[job.channel].cabinet;
 		double* response = m_pCabinetResponse.get () + job.channel * m_nCabinetCapacity;
+		const double* source = m_pCabinetSource.get () + job.channel * CabinetBank::kTableLength;
 		if (job.done < 0)
 		{
 			if (job.fresh)
@@ -311,12 +323,9 @@ void CDozizOvivEraZiza::advanceCabinetJob (int taps)
 			}
 			else
 			{
-				CCabConvolver& cabinet = *m_pCabinet[job.channel];
-				cabinet.loadProgram (cabinetProgram (), CabinetBank::kLowRate);
-				cabinet.setComponentGains (m_fVolFB, m_fVolLR, m_fVolCF);
-				// Its own copy: the other quality's loads reuse the cabinet objects.
-				job.sourceTaps = cabinet.responseLength ();
-				std::copy_n (cabinet.workingResponse (), job.sourceTaps, m_pCabinetSource.get ());
+				if (!job.sourced)
+					takeCabinetSource (job.channel);
+				job.sourceTaps = m_nSourceTaps[job.channel];
 				job.taps = std::min (m_pResampler->length (job.sourceTaps), m_nCabinetCapacity);
 				job.done = 0;
 				if (m_pResampler->fromRate () == m_pResampler->toRate ())
@@ -324,8 +333,7 @@ void CDozizOvivEraZiza::advanceCabinetJob (int taps)
 			}
 		}
 		const int n = std::min (taps, job.taps - job.done);
-		m_pResampler->processRange (m_pCabinetSource.get (), job.sourceTaps, response, job.done,
-		                            job.done + n);
+		m_pResampler->processRange (source, job.sourceTaps, response, job.done, job.done + n);
 		job.done += n;
 		taps -= n;
 		if (job.done < job.taps)
@@ -334,7 +342,10 @@ void CDozizOvivEraZiza::advanceCabinetJob (int taps)
 			convolver.setResponse (response, job.taps, job.fadeBlocks);
 		job.done = -1;
 		if (++job.channel == 2)
+		{
 			job.chain = nullptr;
+			m_bCabinetByWorker = false;
+		}
 	}
 }
 
@@ -413,7 +424,9 @@ void CDozizOvivEraZiza::configureLive ()
 	{
 		m_nCabinetCapacity = std::max (cabinetTaps, CabinetBank::kTableLength);
 		m_pCabinetResponse = std::make_unique<double[]> (2 * std::size_t (m_nCabinetCapacity));
-		m_pCabinetSource = std::make_unique<double[]> (CabinetBank::kTableLength);
+		m_pCabinetSource = std::make_unique<double[]> (2 * std::size_t (CabinetBank::kTableLength));
+		m_pWorkSource = std::make_unique<double[]> (2 * std::size_t (CabinetBank::kTableLength));
+		m_pWorkResponse = std::make_unique<double[]> (2 * std::size_t (m_nCabinetCapacity));
 	}
 
 	// The curves, each a two-point mean, slope the band down by cos^2 of half their step: in
@@ -590,6 +603,7 @@ void CDozizOvivEraZiza::startSwitch ()
 	takeSettings (next);
 	startCabinetJob (next, 0, true);
 	m_bCabinetStale = false;
+	m_bCabinetByWorker = false;
 	m_bSwitchWanted = false;
 	m_bFollowWanted = false;
 	m_bSwitching = true;
@@ -602,6 +616,19 @@ void CDozizOvivEraZiza::startSwitch ()
 	if (m_Worker.running () && m_bJobTaken.load (std::memory_order_acquire))
 	{
 		copySettings (m_JobChain, next);
+		// Its cabinets' responses go with it: this thread only takes them from the bank.
+		m_Job.cabinet = m_eCabSw == 0;
+		if (m_Job.cabinet)
+		{
+			for (int k = 0; k < 2; ++k)
+			{
+				takeCabinetSource (k);
+				m_Job.sourceTaps[k] = m_nSourceTaps[k];
+				m_Job.taps[k] = m_nJobTaps[k] =
+				    std::min (m_pResampler->length (m_nSourceTaps[k]), m_nCabinetCapacity);
+			}
+			m_CabinetJob.sourced = m_CabinetJob.byWorker = m_bCabinetByWorker = true;
+		}
 		m_Job.plan = m_Plan;
 		m_Job.last = m_nJobLast = std::min (m_nFrame - 1, m_Plan.whole - 1);
 		m_Job.ticket = m_uJobTicket;
@@ -657,7 +684,15 @@ void CDozizOvivEraZiza::workCatchUp ()
 		return;
 	copySettings (m_WorkChain, m_JobChain);
 	const CatchJob job = m_Job;
+	const int table = CabinetBank::kTableLength;
+	if (job.cabinet)
+		std::copy_n (m_pCabinetSource.get (), 2 * table, m_pWorkSource.get ());
 	m_bJobTaken.store (true, std::memory_order_release);
+	if (job.cabinet)
+		for (int k = 0; k < 2; ++k)
+			m_pResampler->processRange (m_pWorkSource.get () + k * table, job.sourceTaps[k],
+			                            m_pWorkResponse.get () + k * m_nCabinetCapacity, 0,
+			                            job.taps[k]);
 	buildPreamp (m_WorkChain);
 	// The audio thread's rounding and flushing, for its bits.
 	const unsigned csr = _mm_getcsr ();
@@ -801,6 +836,20 @@ void CDozizOvivEraZiza::beginLiveFrame ()
 				m_nCatchNext = m_nJobLast + 1;
 				++m_nTakeovers;
 			}
+			if (m_bCabinetByWorker && m_CabinetJob.chain == &next)
+			{
+				// Its cabinets as this thread would have made them, in force from their first
+				// sample as for a fresh convolver.
+				for (int k = 0; k < 2; ++k)
+				{
+					CLiveConvolver& cabinet = *next.channel[k].cabinet;
+					cabinet.reset ();
+					cabinet.setResponse (m_pWorkResponse.get () + k * m_nCabinetCapacity,
+					                     m_nJobTaps[k], 0);
+				}
+				m_CabinetJob.chain = nullptr;
+			}
+			m_bCabinetByWorker = false;
 		}
 		m_nCatchFrom = m_nCatchNext;
 		if (m_nCatchDone >= m_nCatchFrames)
@@ -818,9 +867,11 @@ void CDozizOvivEraZiza::beginLiveFrame ()
 				m_nCatchTo = std::min (m_nCatchTo, m_Plan.whole - 1);
 			m_nCatchTo = std::max (m_nCatchTo, m_nCatchNext - 1);
 		}
+		if (m_bWorkerHelps && m_nCatchDone > m_nWorkerWait)
+			// Not there in time: this thread starts on its own, its cabinets too.
+			m_CabinetJob.byWorker = false;
 		if (!m_bNextBuilt && m_nCatchTo >= m_nCatchNext)
 		{
-			// Not there in time: this thread starts on its own.
 			buildPreamp (next);
 			m_bNextBuilt = true;
 		}
@@ -1039,7 +1090,10 @@ void CDozizOvivEraZiza::runLiveFrame (const double* x, float* out, int channels)
 		{
 			// Its cabinet hears it from here on: the response must be whole by then.
 			if (m_CabinetJob.chain == &next && m_nCatchTo >= m_Plan.whole)
+			{
+				m_CabinetJob.byWorker = false;
 				advanceCabinetJob (std::numeric_limits<int>::max ());
+			}
 			catchUpSpan (next, m_Plan, m_nCatchFrom, m_nCatchTo, z);
 			// Not caught up yet: the crossfade has not begun.
 			caughtUp = !m_bPreRolling;

@@ -45,6 +45,7 @@ enum class Worker
 {
 	None,   // the audio thread does every frame
 	Waited, // the worker's result is there by the frame after the switch
+	Late,   // it comes once the audio thread has started on its own (10 ms in)
 };
 
 std::vector<float> render (const std::vector<Write>& writes, int frames, int channels,
@@ -60,6 +61,7 @@ std::vector<float> render (const std::vector<Write>& writes, int frames, int cha
 	std::vector<float> out (static_cast<size_t> (frames) * 2);
 	size_t next = 0;
 	bool wasCatching = false;
+	int since = 0;
 	for (int f = 0; f < frames; ++f)
 	{
 		while (next < writes.size () && writes[next].frame == f)
@@ -76,7 +78,9 @@ std::vector<float> render (const std::vector<Write>& writes, int frames, int cha
 		    float (0.3 * decay * std::sin (2 * std::numbers::pi * 164.8 * t + 1.0))};
 		amp->processFrame (in, &out[2 * static_cast<size_t> (f)], channels, channels);
 		const bool catching = LiveCatchUpProbe::catchingUp (*amp);
-		if (worker == Worker::Waited && catching && !wasCatching)
+		since = catching && wasCatching ? since + 1 : 0;
+		if ((worker == Worker::Waited && catching && since == 0) ||
+		    (worker == Worker::Late && since == kRate / 100))
 			LiveCatchUpProbe::waitForWorker (*amp);
 		wasCatching = catching;
 	}
@@ -116,15 +120,19 @@ TEST (LiveCatchUp, TheWorkersFramesGiveTheAudioThreadsBits)
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE (c.name);
-		int alone = 0, helped = 0;
+		int alone = 0;
 		const std::vector<float> reference =
 		    render (c.writes, frames, c.channels, Worker::None, &alone);
-		const std::vector<float> withWorker =
-		    render (c.writes, frames, c.channels, Worker::Waited, &helped);
 		EXPECT_EQ (alone, 0);
-		EXPECT_GE (helped, 1);
-		EXPECT_EQ (0, std::memcmp (reference.data (), withWorker.data (),
-		                           reference.size () * sizeof (float)));
+		for (const Worker worker : {Worker::Waited, Worker::Late})
+		{
+			int helped = 0;
+			const std::vector<float> withWorker =
+			    render (c.writes, frames, c.channels, worker, &helped);
+			EXPECT_GE (helped, 1);
+			EXPECT_EQ (0, std::memcmp (reference.data (), withWorker.data (),
+			                           reference.size () * sizeof (float)));
+		}
 		if (c.moves)
 		{
 			// The moves were held, not lost: without them the end sounds otherwise.
