@@ -282,6 +282,7 @@ private:
 	LiveChain m_JobChain; // the catching chain's settings, for the worker to take
 	CatchJob m_Job;
 	std::atomic<bool> m_bJobTaken {true};      // the job's slot is free
+	std::unique_ptr<double[]> m_pJobSource;    // its cabinets' sources
 	LiveChain m_WorkChain;                     // the worker's own
 	std::unique_ptr<double[]> m_pWorkSource;   // as m_pCabinetSource
 	std::unique_ptr<double[]> m_pWorkResponse; // as m_pCabinetResponse
@@ -319,15 +320,16 @@ private:
 		int sourceTaps = 0;
 		int fadeBlocks = 0;
 		bool fresh = false;    // each convolver is cleared first
-		bool sourced = false;  // both channels' sources were taken when it started
+		bool sourced = false;  // both channels' sources were taken when it started, for the worker
 		bool byWorker = false; // the worker resamples them: this thread leaves it alone
 	};
 	CabinetJob m_CabinetJob;
 	// Each channel's response at the bank's rate, kTableLength apart.
 	std::unique_ptr<double[]> m_pCabinetSource;
 	int m_nSourceTaps[2] = {};
-	// Channel k's response from the bank, for the job to bring to the host rate.
-	void takeCabinetSource (int channel);
+	// Channel k's response from the bank, for a job to bring to the host rate; kTableLength
+	// apart in `sources`.
+	void takeCabinetSource (int channel, double* sources);
 	void startCabinetJob (LiveChain& chain, int fadeBlocks, bool fresh = false);
 	void advanceCabinetJob (int taps);
 

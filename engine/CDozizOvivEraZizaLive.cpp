@@ -289,7 +289,7 @@ void CDozizOvivEraZiza::startCabinetJob (LiveChain& chain, int fadeBlocks, bool 
 	m_CabinetJob.fresh = fresh;
 }
 
-void CDozizOvivEraZiza::takeCabinetSource (int channel)
+void CDozizOvivEraZiza::takeCabinetSource (int channel, double* sources)
 {
 	CCabConvolver& cabinet = *m_pCabinet[channel];
 	cabinet.loadProgram (cabinetProgram (), CabinetBank::kLowRate);
@@ -297,7 +297,7 @@ void CDozizOvivEraZiza::takeCabinetSource (int channel)
 	// Its own copy: the other quality's loads reuse the cabinet objects.
 	m_nSourceTaps[channel] = cabinet.responseLength ();
 	std::copy_n (cabinet.workingResponse (), m_nSourceTaps[channel],
-	             m_pCabinetSource.get () + channel * CabinetBank::kTableLength);
+	             sources + channel * CabinetBank::kTableLength);
 }
 
 void CDozizOvivEraZiza::advanceCabinetJob (int taps)
@@ -310,7 +310,10 @@ void CDozizOvivEraZiza::advanceCabinetJob (int taps)
 	{
 		CLiveConvolver& convolver = *job.chain->channel[job.channel].cabinet;
 		double* response = m_pCabinetResponse.get () + job.channel * m_nCabinetCapacity;
-		const double* source = m_pCabinetSource.get () + job.channel * CabinetBank::kTableLength;
+		// A switch's sources are the worker's job's, which this thread writes only when the
+		// worker has taken them.
+		const double* source = (job.sourced ? m_pJobSource : m_pCabinetSource).get () +
+		                       job.channel * CabinetBank::kTableLength;
 		if (job.done < 0)
 		{
 			if (job.fresh)
@@ -324,7 +327,7 @@ void CDozizOvivEraZiza::advanceCabinetJob (int taps)
 			else
 			{
 				if (!job.sourced)
-					takeCabinetSource (job.channel);
+					takeCabinetSource (job.channel, m_pCabinetSource.get ());
 				job.sourceTaps = m_nSourceTaps[job.channel];
 				job.taps = std::min (m_pResampler->length (job.sourceTaps), m_nCabinetCapacity);
 				job.done = 0;
@@ -426,6 +429,7 @@ void CDozizOvivEraZiza::configureLive ()
 		m_pCabinetResponse = std::make_unique<double[]> (2 * std::size_t (m_nCabinetCapacity));
 		m_pCabinetSource = std::make_unique<double[]> (2 * std::size_t (CabinetBank::kTableLength));
 		m_pWorkSource = std::make_unique<double[]> (2 * std::size_t (CabinetBank::kTableLength));
+		m_pJobSource = std::make_unique<double[]> (2 * std::size_t (CabinetBank::kTableLength));
 		m_pWorkResponse = std::make_unique<double[]> (2 * std::size_t (m_nCabinetCapacity));
 	}
 
@@ -622,7 +626,7 @@ void CDozizOvivEraZiza::startSwitch ()
 		{
 			for (int k = 0; k < 2; ++k)
 			{
-				takeCabinetSource (k);
+				takeCabinetSource (k, m_pJobSource.get ());
 				m_Job.sourceTaps[k] = m_nSourceTaps[k];
 				m_Job.taps[k] = m_nJobTaps[k] =
 				    std::min (m_pResampler->length (m_nSourceTaps[k]), m_nCabinetCapacity);
@@ -686,8 +690,10 @@ void CDozizOvivEraZiza::workCatchUp ()
 	const CatchJob job = m_Job;
 	const int table = CabinetBank::kTableLength;
 	if (job.cabinet)
-		std::copy_n (m_pCabinetSource.get (), 2 * table, m_pWorkSource.get ());
+		std::copy_n (m_pJobSource.get (), 2 * table, m_pWorkSource.get ());
 	m_bJobTaken.store (true, std::memory_order_release);
+	if (m_Worker.posted () != job.ticket)
+		return;
 	if (job.cabinet)
 		for (int k = 0; k < 2; ++k)
 			m_pResampler->processRange (m_pWorkSource.get () + k * table, job.sourceTaps[k],
