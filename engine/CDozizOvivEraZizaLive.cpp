@@ -547,7 +547,10 @@ void CDozizOvivEraZiza::liveControlChanged (uint32_t uId)
 		case kIdCabSw: m_bCabinetStale = true; return;
 		default: break;
 	}
-	if (m_bPreRolling)
+	// What shapes a catching chain's memory waits for the catch-up's end; the gains after its
+	// cabinet shape only what is heard, which it is not before then, and follow at once.
+	const bool gainAfterCabinet = uId == kIdVolume || uId == kIdCabVolL || uId == kIdCabVolR;
+	if (m_bPreRolling && !gainAfterCabinet)
 	{
 		m_bFollowWanted = true;
 		return;
@@ -730,9 +733,6 @@ void CDozizOvivEraZiza::followControls (LiveChain& chain, int glide)
 	chain.drive[2].to (m_fPush3, glide);
 	chain.powerDrive.to (m_fPAPush, glide);
 	chain.trim.to (m_fTrim, glide);
-	chain.volume.to (m_fVolume, glide);
-	chain.cabVolume[0].to (m_fCabVolL, glide);
-	chain.cabVolume[1].to (m_fCabVolR, glide);
 	for (int which = 0; which < 2; ++which)
 	{
 		double knobs[4] = {};
