@@ -258,10 +258,13 @@ private:
 	void settleLevels (LiveChain& chain, const CatchPlan& plan);
 	// Frames from..to of the ring through a catching chain; z the last one's output.
 	void catchUpSpan (LiveChain& chain, const CatchPlan& plan, int64_t from, int64_t to, double* z);
-	// Knob moves while it catches up wait for its end: until then it hears what it would have
-	// heard at the switch, whoever does the work and whenever.
+	// Moves of what shapes its memory (drives, trim, the circuits' knobs) while it catches up
+	// wait for its end: until then it hears what it would have heard at the switch, whoever
+	// does the work and whenever.
 	bool m_bFollowWanted = false;
 	void followControls (LiveChain& chain, int glide);
+	// Trim, Volume or a cabinet volume: its ramp to where the control went.
+	void followLevel (LiveChain& chain, uint32_t uId, int glide);
 
 	// The frames before the switch, most of a catch-up's work, are handed to a worker: the
 	// audio thread takes its result when it comes and does the rest, or all of it if it does
@@ -294,10 +297,10 @@ private:
 	bool m_bWorkerHelps = false;     // a job was posted for this catch-up, its result not yet taken
 	bool m_bNextBuilt = false;       // the catching chain's preamp is cleared and designed
 	bool m_bCabinetByWorker = false; // the job posted holds the catching chain's cabinets
-	int m_nJobTaps[2] = {};
-	int m_nWorkerWait = 0;   // frames of a catch-up the audio thread leaves to the worker
-	int m_nLiveChannels = 2; // of the last frame
-	int m_nTakeovers = 0;    // catch-ups the worker's result went into, for tests
+	int m_nJobTaps[2] = {};          // the lengths of the responses the worker makes
+	int m_nWorkerWait = 0;           // frames of a catch-up the audio thread leaves to the worker
+	int m_nLiveChannels = 2;         // of the last frame
+	int m_nTakeovers = 0;            // catch-ups the worker's result went into, for tests
 	static void workCatchUp (void* engine);
 	void workCatchUp ();
 	static void copyPreamp (LiveChain& to, const LiveChain& from);

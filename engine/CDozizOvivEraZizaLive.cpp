@@ -547,12 +547,20 @@ void CDozizOvivEraZiza::liveControlChanged (uint32_t uId)
 		case kIdCabSw: m_bCabinetStale = true; return;
 		default: break;
 	}
+	// The levels are heard at once: while the other chain comes in, in the one that plays too.
+	const bool level = uId == kIdTrim || uId == kIdVolume || uId == kIdCabVolL || uId == kIdCabVolR;
+	if (level && m_bSwitching)
+		followLevel (m_Chain[m_nChain], uId, glide);
 	// What shapes a catching chain's memory waits for the catch-up's end; the gains after its
 	// cabinet shape only what is heard, which it is not before then, and follow at once.
-	const bool gainAfterCabinet = uId == kIdVolume || uId == kIdCabVolL || uId == kIdCabVolR;
-	if (m_bPreRolling && !gainAfterCabinet)
+	if (m_bPreRolling && (uId == kIdTrim || !level))
 	{
 		m_bFollowWanted = true;
+		return;
+	}
+	if (level)
+	{
+		followLevel (chain, uId, glide);
 		return;
 	}
 	switch (uId)
@@ -567,6 +575,14 @@ void CDozizOvivEraZiza::liveControlChanged (uint32_t uId)
 		case kIdPush2: chain.drive[1].to (m_fPush2, glide); break;
 		case kIdPush3: chain.drive[2].to (m_fPush3, glide); break;
 		case kIdPAPush: chain.powerDrive.to (m_fPAPush, glide); break;
+		default: break;
+	}
+}
+
+void CDozizOvivEraZiza::followLevel (LiveChain& chain, uint32_t uId, int glide)
+{
+	switch (uId)
+	{
 		case kIdTrim: chain.trim.to (m_fTrim, glide); break;
 		case kIdVolume: chain.volume.to (m_fVolume, glide); break;
 		case kIdCabVolL: chain.cabVolume[0].to (m_fCabVolL, glide); break;

@@ -162,50 +162,58 @@ TEST_F (Quality, AntiAliasedVolumeFollowsEveryPointOfABlock)
 {
 	// Three points in one block of 512: up from 0.2 to 0.8 and back. Two references hold 0.2
 	// and 0.8 all along; the output must meet each at its point and climb evenly in between.
+	// Also while another model comes in, from the start of that block: both chains follow.
 	constexpr ParamID kVolume = positionOf ("Volume");
+	constexpr ParamID kTSModel = positionOf ("TSModel");
 	const int block = 512, frames = 48 * block, at = 24 * block;
 	const Signal in = guitarLike (frames);
-	Signal out[3];
-	for (int k = 0; k < 3; ++k)
+	for (const bool switching : {false, true})
 	{
-		std::string error;
-		auto p = Host::PlugInstance::create (module->factory (), error);
-		ASSERT_TRUE (p && p->start (48000, block, 1, kOffline));
-		p->inputChanges ().set (kVolume, k == 1 ? 0.8 : 0.2);
-		p->flushParameters ();
-		out[k].resize (frames);
-		for (int pos = 0; pos < frames; pos += block)
+		SCOPED_TRACE (switching ? "during a model change" : "alone");
+		Signal out[3];
+		for (int k = 0; k < 3; ++k)
 		{
-			if (k == 2 && pos == at)
+			std::string error;
+			auto p = Host::PlugInstance::create (module->factory (), error);
+			ASSERT_TRUE (p && p->start (48000, block, 1, kOffline));
+			p->inputChanges ().set (kVolume, k == 1 ? 0.8 : 0.2);
+			p->flushParameters ();
+			out[k].resize (frames);
+			for (int pos = 0; pos < frames; pos += block)
 			{
-				int32 index = 0;
-				IParamValueQueue* q = p->inputChanges ().addParameterData (kVolume, index);
-				ASSERT_TRUE (q);
-				q->addPoint (0, 0.2, index);
-				q->addPoint (255, 0.8, index);
-				q->addPoint (511, 0.2, index);
+				if (switching && pos == at)
+					p->inputChanges ().set (kTSModel, 5.0 / 14.0);
+				if (k == 2 && pos == at)
+				{
+					int32 index = 0;
+					IParamValueQueue* q = p->inputChanges ().addParameterData (kVolume, index);
+					ASSERT_TRUE (q);
+					q->addPoint (0, 0.2, index);
+					q->addPoint (255, 0.8, index);
+					q->addPoint (511, 0.2, index);
+				}
+				const float* ip = in.data () + pos;
+				float* op = out[k].data () + pos;
+				p->process (&ip, &op, block);
 			}
-			const float* ip = in.data () + pos;
-			float* op = out[k].data () + pos;
-			p->process (&ip, &op, block);
 		}
-	}
-	const auto gain = [&] (int i) { return double (out[2][i]) / out[0][i]; };
-	const double top = double (out[1][at + 255]) / out[0][at + 255];
-	ASSERT_GT (top, 1.5);
-	EXPECT_NEAR (gain (at), 1.0, 1e-4);
-	EXPECT_NEAR (gain (at + 255), top, 1e-4 * top);
-	EXPECT_NEAR (gain (at + 511), 1.0, 1e-4);
-	// Sample by sample in between: each step the same small climb, nothing waits for the end
-	// of the block.
-	for (int i = at + 1; i <= at + 255; ++i)
-	{
-		if (std::fabs (out[0][i]) > 1e-3 && std::fabs (out[0][i - 1]) > 1e-3)
+		const auto gain = [&] (int i) { return double (out[2][i]) / out[0][i]; };
+		const double top = double (out[1][at + 255]) / out[0][at + 255];
+		ASSERT_GT (top, 1.5);
+		EXPECT_NEAR (gain (at), 1.0, 1e-4);
+		EXPECT_NEAR (gain (at + 255), top, 1e-4 * top);
+		EXPECT_NEAR (gain (at + 511), 1.0, 1e-4);
+		// Sample by sample in between: each step the same small climb, nothing waits for the
+		// end of the block.
+		for (int i = at + 1; i <= at + 255; ++i)
 		{
-			EXPECT_GT (gain (i), gain (i - 1) - 1e-6) << i - at;
+			if (std::fabs (out[0][i]) > 1e-3 && std::fabs (out[0][i - 1]) > 1e-3)
+			{
+				EXPECT_GT (gain (i), gain (i - 1) - 1e-6) << i - at;
+			}
 		}
+		EXPECT_NEAR (gain (at + 128), 0.5 * (1.0 + top), 0.25 * (top - 1.0));
 	}
-	EXPECT_NEAR (gain (at + 128), 0.5 * (1.0 + top), 0.25 * (top - 1.0));
 }
 
 } // namespace
