@@ -304,6 +304,7 @@ private:
 	static void workCatchUp (void* engine);
 	void workCatchUp ();
 	static void copyPreamp (LiveChain& to, const LiveChain& from);
+	void publishHeardFrame ();
 	double pastInput (int channel, int64_t frame) const;
 	void keepInput (int channel, double x);
 	// Cabinet responses that changed and enter once the convolver is free.

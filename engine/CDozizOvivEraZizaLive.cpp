@@ -287,6 +287,7 @@ void CDozizOvivEraZiza::startCabinetJob (LiveChain& chain, int fadeBlocks, bool 
 	m_CabinetJob.done = -1;
 	m_CabinetJob.fadeBlocks = fadeBlocks;
 	m_CabinetJob.fresh = fresh;
+	m_CabinetJob.sourced = m_CabinetJob.byWorker = false;
 }
 
 void CDozizOvivEraZiza::takeCabinetSource (int channel, double* sources)
@@ -444,8 +445,12 @@ void CDozizOvivEraZiza::configureLive ()
 	m_nLevelSkip = static_cast<int> (kLevelSkipSeconds * m_nSampleRate);
 	// The cabinet hears the catching chain for at least its own length.
 	m_nTailFrames = std::max (cabinetTaps + m_nLevelSkip, m_nLevelFrames);
+	// The ring holds the pre-roll until the audio thread has heard it, which it starts on only
+	// once it stops waiting for the worker.
+	m_nWorkerWait = static_cast<int> (kWorkerWaitSeconds * m_nSampleRate);
+	const int catchFrames = (m_nPreRollFrames - 1) / (kCatchUpRate - 1) + 1;
 	int ring = 1;
-	while (ring < m_nPreRollFrames + 2)
+	while (ring < m_nPreRollFrames + m_nWorkerWait + catchFrames + 2)
 		ring *= 2;
 	if (ring != m_nPreRollRing)
 	{
@@ -479,7 +484,6 @@ void CDozizOvivEraZiza::configureLive ()
 	m_bPreRolling = m_bCatching = false;
 	m_bFollowWanted = m_bWorkerHelps = false;
 	m_bJobTaken.store (true);
-	m_nWorkerWait = static_cast<int> (kWorkerWaitSeconds * m_nSampleRate);
 }
 
 void CDozizOvivEraZiza::liveControlChanged (uint32_t uId)
@@ -595,8 +599,9 @@ void CDozizOvivEraZiza::renewStaleResponses ()
 {
 	LiveChain& chain = m_Chain[m_bSwitching ? 1 - m_nChain : m_nChain];
 	// One response waiting at a time: it is the settings when the crossfade under way began,
-	// and follows that one at once.
-	if (chain.channel[0].cabinet->waiting () || m_CabinetJob.chain)
+	// and follows that one at once. A catching chain's cabinet takes a change once it has
+	// caught up: when its frames run depends on who runs them.
+	if (chain.channel[0].cabinet->waiting () || m_CabinetJob.chain || m_bPreRolling)
 		return;
 	m_bCabinetStale = false;
 	startCabinetJob (chain, m_nFadeBlocks);
@@ -713,20 +718,23 @@ void CDozizOvivEraZiza::workCatchUp ()
 	m_bJobTaken.store (true, std::memory_order_release);
 	if (m_Worker.posted () != job.ticket)
 		return;
+	// The audio thread's rounding and flushing, for its bits.
+	const unsigned csr = _mm_getcsr ();
+	_mm_setcsr (job.csr);
 	if (job.cabinet)
 		for (int k = 0; k < 2; ++k)
 			m_pResampler->processRange (m_pWorkSource.get () + k * table, job.sourceTaps[k],
 			                            m_pWorkResponse.get () + k * m_nCabinetCapacity, 0,
 			                            job.taps[k]);
 	buildPreamp (m_WorkChain);
-	// The audio thread's rounding and flushing, for its bits.
-	const unsigned csr = _mm_getcsr ();
-	_mm_setcsr (job.csr);
 	// Given up once superseded, or once the audio thread may have written over frames read.
 	bool intact = true;
 	auto wanted = [&] (int64_t from) {
+		// Ring frames read before are as written before the frame loaded here (the fence pairs
+		// with publishHeardFrame's).
+		std::atomic_thread_fence (std::memory_order_acquire);
 		return m_Worker.posted () == job.ticket &&
-		       m_nHeardFrame.load (std::memory_order_acquire) < from + m_nPreRollRing;
+		       m_nHeardFrame.load (std::memory_order_relaxed) < from + m_nPreRollRing;
 	};
 	double z[2];
 	for (int64_t from = job.plan.start; intact && from <= job.last; from += kWorkerChunk)
@@ -812,7 +820,7 @@ void CDozizOvivEraZiza::beginLiveFrame ()
 			channel.cabinet->reset ();
 	}
 	++m_nFrame;
-	m_nHeardFrame.store (m_nFrame, std::memory_order_release);
+	publishHeardFrame ();
 	m_bCatching = false;
 	if (m_bRested)
 	{
@@ -1048,6 +1056,14 @@ void CDozizOvivEraZiza::runPreamp (LiveChain& chain, int64_t first, int count, i
 	runPreampStages (chain, v, n, channels == 1, [] (int) {});
 }
 
+void CDozizOvivEraZiza::publishHeardFrame ()
+{
+	// Before the frame's input is written over an old one: a worker that reads the new input
+	// sees this frame too.
+	m_nHeardFrame.store (m_nFrame, std::memory_order_relaxed);
+	std::atomic_thread_fence (std::memory_order_release);
+}
+
 double CDozizOvivEraZiza::pastInput (int channel, int64_t frame) const
 {
 	// The worker reads the ring while the audio thread writes further on.
@@ -1064,7 +1080,7 @@ void CDozizOvivEraZiza::keepInput (int channel, double x)
 void CDozizOvivEraZiza::listenLiveFrame (const double* x, int channels)
 {
 	++m_nFrame;
-	m_nHeardFrame.store (m_nFrame, std::memory_order_release);
+	publishHeardFrame ();
 	m_nLiveChannels = channels;
 	for (int k = 0; k < channels; ++k)
 		keepInput (k, x[k]);

@@ -54,8 +54,10 @@ CWorkerThread::~CWorkerThread () { stop (); }
 bool CWorkerThread::start (Work work, void* context)
 {
 	stop ();
-	if (!m_pWake)
-		m_pWake = std::make_unique<Semaphore> ();
+	// A fresh semaphore: posts the last thread left unserved are not this one's.
+	m_pWake = std::make_unique<Semaphore> ();
+	m_uWakes.store (0);
+	m_uServed.store (0);
 	if (!m_pWake->valid ())
 		return false;
 	m_pWork = work;
