@@ -263,8 +263,8 @@ private:
 	// does the work and whenever.
 	bool m_bFollowWanted = false;
 	void followControls (LiveChain& chain, int glide);
-	// Trim, Volume or a cabinet volume: its ramp to where the control went.
-	void followLevel (LiveChain& chain, uint32_t uId, int glide);
+	// A knob's ramp or glide to where its control went.
+	void followControl (LiveChain& chain, uint32_t uId, int glide);
 
 	// The frames before the switch, most of a catch-up's work, are handed to a worker: the
 	// audio thread takes its result when it comes and does the rest, or all of it if it does
@@ -292,15 +292,11 @@ private:
 	std::atomic<uint32_t> m_uJobDone {0};
 	std::atomic<int64_t> m_nHeardFrame {0}; // the last frame whose input the ring may hold
 	uint32_t m_uTicket = 0;
-	int64_t m_nJobLast = 0; // the audio thread's copy of what it posted
-	uint32_t m_uJobTicket = 0;
-	bool m_bWorkerHelps = false;     // a job was posted for this catch-up, its result not yet taken
-	bool m_bNextBuilt = false;       // the catching chain's preamp is cleared and designed
-	bool m_bCabinetByWorker = false; // the job posted holds the catching chain's cabinets
-	int m_nJobTaps[2] = {};          // the lengths of the responses the worker makes
-	int m_nWorkerWait = 0;           // frames of a catch-up the audio thread leaves to the worker
-	int m_nLiveChannels = 2;         // of the last frame
-	int m_nTakeovers = 0;            // catch-ups the worker's result went into, for tests
+	bool m_bWorkerHelps = false; // a job was posted for this catch-up, its result not yet taken
+	bool m_bNextBuilt = false;   // the catching chain's preamp is cleared and designed
+	int m_nWorkerWait = 0;       // frames of a catch-up the audio thread leaves to the worker
+	int m_nLiveChannels = 2;     // of the last frame
+	int m_nTakeovers = 0;        // catch-ups the worker's result went into, for tests
 	static void workCatchUp (void* engine);
 	void workCatchUp ();
 	static void copyPreamp (LiveChain& to, const LiveChain& from);

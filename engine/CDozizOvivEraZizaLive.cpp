@@ -346,10 +346,7 @@ void CDozizOvivEraZiza::advanceCabinetJob (int taps)
 			convolver.setResponse (response, job.taps, job.fadeBlocks);
 		job.done = -1;
 		if (++job.channel == 2)
-		{
 			job.chain = nullptr;
-			m_bCabinetByWorker = false;
-		}
 	}
 }
 
@@ -554,7 +551,7 @@ void CDozizOvivEraZiza::liveControlChanged (uint32_t uId)
 	// The levels are heard at once: while the other chain comes in, in the one that plays too.
 	const bool level = uId == kIdTrim || uId == kIdVolume || uId == kIdCabVolL || uId == kIdCabVolR;
 	if (level && m_bSwitching)
-		followLevel (m_Chain[m_nChain], uId, glide);
+		followControl (m_Chain[m_nChain], uId, glide);
 	// What shapes a catching chain's memory waits for the catch-up's end; the gains after its
 	// cabinet shape only what is heard, which it is not before then, and follow at once.
 	if (m_bPreRolling && (uId == kIdTrim || !level))
@@ -562,11 +559,11 @@ void CDozizOvivEraZiza::liveControlChanged (uint32_t uId)
 		m_bFollowWanted = true;
 		return;
 	}
-	if (level)
-	{
-		followLevel (chain, uId, glide);
-		return;
-	}
+	followControl (chain, uId, glide);
+}
+
+void CDozizOvivEraZiza::followControl (LiveChain& chain, uint32_t uId, int glide)
+{
 	switch (uId)
 	{
 		case kIdGain: glideKnobs (chain, 0, glide); break;
@@ -579,14 +576,6 @@ void CDozizOvivEraZiza::liveControlChanged (uint32_t uId)
 		case kIdPush2: chain.drive[1].to (m_fPush2, glide); break;
 		case kIdPush3: chain.drive[2].to (m_fPush3, glide); break;
 		case kIdPAPush: chain.powerDrive.to (m_fPAPush, glide); break;
-		default: break;
-	}
-}
-
-void CDozizOvivEraZiza::followLevel (LiveChain& chain, uint32_t uId, int glide)
-{
-	switch (uId)
-	{
 		case kIdTrim: chain.trim.to (m_fTrim, glide); break;
 		case kIdVolume: chain.volume.to (m_fVolume, glide); break;
 		case kIdCabVolL: chain.cabVolume[0].to (m_fCabVolL, glide); break;
@@ -631,7 +620,6 @@ void CDozizOvivEraZiza::startSwitch ()
 	takeSettings (next);
 	startCabinetJob (next, 0, true);
 	m_bCabinetStale = false;
-	m_bCabinetByWorker = false;
 	m_bSwitchWanted = false;
 	m_bFollowWanted = false;
 	m_bSwitching = true;
@@ -640,7 +628,7 @@ void CDozizOvivEraZiza::startSwitch ()
 	// if it is free; by this thread once it gives up waiting.
 	m_bWorkerHelps = false;
 	m_bNextBuilt = false;
-	m_uJobTicket = ++m_uTicket;
+	++m_uTicket;
 	if (m_Worker.running () && m_bJobTaken.load (std::memory_order_acquire))
 	{
 		copySettings (m_JobChain, next);
@@ -652,22 +640,22 @@ void CDozizOvivEraZiza::startSwitch ()
 			{
 				takeCabinetSource (k, m_pJobSource.get ());
 				m_Job.sourceTaps[k] = m_nSourceTaps[k];
-				m_Job.taps[k] = m_nJobTaps[k] =
+				m_Job.taps[k] =
 				    std::min (m_pResampler->length (m_nSourceTaps[k]), m_nCabinetCapacity);
 			}
-			m_CabinetJob.sourced = m_CabinetJob.byWorker = m_bCabinetByWorker = true;
+			m_CabinetJob.sourced = m_CabinetJob.byWorker = true;
 		}
 		m_Job.plan = m_Plan;
-		m_Job.last = m_nJobLast = std::min (m_nFrame - 1, m_Plan.whole - 1);
-		m_Job.ticket = m_uJobTicket;
+		m_Job.last = std::min (m_nFrame - 1, m_Plan.whole - 1);
+		m_Job.ticket = m_uTicket;
 		m_Job.csr = _mm_getcsr ();
 		m_bJobTaken.store (false, std::memory_order_release);
-		m_Worker.post (m_uJobTicket);
+		m_Worker.post (m_uTicket);
 		m_bWorkerHelps = true;
 	}
 	else
 	{
-		m_Worker.supersede (m_uJobTicket);
+		m_Worker.supersede (m_uTicket);
 		buildPreamp (next);
 		m_bNextBuilt = true;
 	}
@@ -752,11 +740,9 @@ void CDozizOvivEraZiza::workCatchUp ()
 
 void CDozizOvivEraZiza::followControls (LiveChain& chain, int glide)
 {
-	chain.drive[0].to (double (m_fPush1 * m_fOverdrive), glide);
-	chain.drive[1].to (m_fPush2, glide);
-	chain.drive[2].to (m_fPush3, glide);
-	chain.powerDrive.to (m_fPAPush, glide);
-	chain.trim.to (m_fTrim, glide);
+	// A ramp already where its control is stays as it is.
+	for (const uint32_t uId : {kIdPush1, kIdPush2, kIdPush3, kIdPAPush, kIdTrim})
+		followControl (chain, uId, glide);
 	for (int which = 0; which < 2; ++which)
 	{
 		double knobs[4] = {};
@@ -855,18 +841,20 @@ void CDozizOvivEraZiza::beginLiveFrame ()
 		LiveChain& next = m_Chain[1 - m_nChain];
 		m_bCatching = true;
 		++m_nCatchDone;
-		if (m_bWorkerHelps && m_uJobDone.load (std::memory_order_acquire) == m_uJobTicket)
+		// While the worker helps, m_Job is what was posted: this thread alone writes it.
+		if (m_bWorkerHelps && m_uJobDone.load (std::memory_order_acquire) == m_Job.ticket)
 		{
 			// The worker's frames, unless this thread has gone past them.
 			m_bWorkerHelps = false;
-			if (m_nCatchNext <= m_nJobLast)
+			if (m_nCatchNext <= m_Job.last)
 			{
 				copyPreamp (next, m_WorkChain);
 				m_bNextBuilt = true;
-				m_nCatchNext = m_nJobLast + 1;
+				m_nCatchNext = m_Job.last + 1;
 				++m_nTakeovers;
 			}
-			if (m_bCabinetByWorker && m_CabinetJob.chain == &next)
+			// Unless this thread has finished them, or another job has begun since.
+			if (m_CabinetJob.chain == &next && m_CabinetJob.sourced)
 			{
 				// Its cabinets as this thread would have made them, in force from their first
 				// sample as for a fresh convolver.
@@ -875,11 +863,10 @@ void CDozizOvivEraZiza::beginLiveFrame ()
 					CLiveConvolver& cabinet = *next.channel[k].cabinet;
 					cabinet.reset ();
 					cabinet.setResponse (m_pWorkResponse.get () + k * m_nCabinetCapacity,
-					                     m_nJobTaps[k], 0);
+					                     m_Job.taps[k], 0);
 				}
 				m_CabinetJob.chain = nullptr;
 			}
-			m_bCabinetByWorker = false;
 		}
 		m_nCatchFrom = m_nCatchNext;
 		if (m_nCatchDone >= m_nCatchFrames)
@@ -906,7 +893,7 @@ void CDozizOvivEraZiza::beginLiveFrame ()
 			m_bNextBuilt = true;
 		}
 		m_nCatchNext = m_nCatchTo + 1;
-		if (m_bWorkerHelps && m_nCatchNext > m_nJobLast)
+		if (m_bWorkerHelps && m_nCatchNext > m_Job.last)
 		{
 			// Done without it: it need not go on.
 			m_bWorkerHelps = false;
